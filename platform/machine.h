@@ -115,6 +115,10 @@ void push_key(int code);
 void set_mouse(int x, int y, int buttons);
 // Virtual time.
 void advance_clock(uint32_t counts);
+// Replaces the input script with the file at `path`, as CEL_SCRIPT does at
+// start (a test can call it before the program under test runs). A bad
+// script ends the process with status 70, as at start.
+void load_script(const std::string& path);
 }  // namespace headless
 
 }  // namespace pc

@@ -1,0 +1,50 @@
+#pragma once
+// The frame store: the working flic "anim.taf" and the frame on the canvas.
+// Frames are numbered from 1; with N frames, frame N + 1 is the scratch
+// frame, painted but not yet in the file (its picture lives in the scratch
+// buffer file). Between operations:
+//   1. last_frame holds the stored picture of frame min(crnt_frame, N);
+//   2. outfile stands just after that frame (at first_frame_offset for 0);
+//   3. fliheader.frame_count is N;
+//   4. wrapped is 1 only if a ring frame follows frame N.
+// The state itself (outfile, wrapped, last_frame, work_frame, the modified
+// flags) lives with the editor-wide globals; fliheader and crnt_frame with
+// the flic library.
+
+#include <cstdint>
+
+#include "flic/flic.h"
+
+// Shooting never builds more frames than this.
+constexpr int kMaxFlicFrames = 32000;
+constexpr const char* kWorkingFlicName = "anim.taf";
+// Pieces in which the tail of the flic moves to the chop file and back.
+constexpr uint32_t kChopPiece = 64000;
+
+// Reads the flic so that rules 1 and 2 hold for `target` (above N means
+// the scratch frame); with show = 1 the frame also goes on the canvas.
+// Returns the frame reached, or 0 when a frame cannot be read.
+int SetFrame(int target, int show);
+// Step through 1, 2, ..., N, scratch, 1, ... showing the frame.
+void NextFrame();
+void PreviousFrame();
+// A step with its bookkeeping (a changed scratch frame is saved first).
+void NextRoutine();
+void PrevRoutine();
+// The main panel's ">" and "<" (and the arrow keys): panels hidden.
+void MainNextRoutine();
+void MainPrevRoutine();
+// The main panel's SHOOT (and F5).
+void ShootRoutine();
+// Shoots the canvas as the current frame.
+void ShootIt();
+// Moves everything after outfile's position into the chop file and cuts
+// the flic there: 0, or 1 when the chop file cannot be written (the flic is
+// then unchanged and its position kept).
+int FileChopper();
+// Appends the chop file from its position at outfile's position: 0, or 1
+// when the flic cannot be written.
+int AppendFile();
+
+// Sets a work file's length (the file layer has no call of its own).
+bool SetFileLength(FileHandle handle, int32_t length);

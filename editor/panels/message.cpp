@@ -1,0 +1,168 @@
+#include "editor/panels/message.h"
+
+#include "editor/panels/events.h"
+#include "editor/panels/fonts.h"
+#include "editor/shell/mouse.h"
+#include "platform/graphics.h"
+#include "platform/machine.h"
+
+Panel* MsgPanel = nullptr;
+Panel* NoticePanel = nullptr;
+std::string MsgString1, MsgString2;
+int16_t NoticeX = 0, NoticeY = 0;
+
+namespace {
+
+void ConfineTo(const Panel* panel) {
+  SetMouseWindow(2 * panel->x, panel->y, 2 * (panel->x + panel->width) - 1,
+                 panel->y + panel->height - 1);
+}
+
+// After a message or notice goes: the panel below gets the input again, or
+// the canvas does.
+void GiveInputBack(int x, int y) {
+  if (Panel* top = TopPopupPanel()) {
+    ConfineTo(top);
+    if (top->init) top->init();
+  } else {
+    TrackPointer(x / 2, y);
+    SetMouseWindow(0, 0, 639, 199);
+  }
+}
+
+// The two lines centred over a sunken frame. A line wider than the panel
+// starts at its left edge or beyond, as the signed halving gives.
+void DrawLines(const Panel* panel, int frame_right, int frame_bottom,
+               int row1, int row2) {
+  const int x = panel->x, y = panel->y, w = panel->width;
+  const int cw = TextWidth(), ch = TextHeight();
+  MakeRect(x + 6, y + 6, x + frame_right, y + frame_bottom, 1, 0);
+  if (!MsgString1.empty())
+    TypeText(x + (w - static_cast<int>(MsgString1.size()) * cw) / 2 + 1,
+             y + row1, MsgString1);
+  if (!MsgString2.empty())
+    TypeText(x + (w - static_cast<int>(MsgString2.size()) * cw) / 2 + 1,
+             y + ch + row2, MsgString2);
+  LoadSmallFont(0);
+}
+
+}  // namespace
+
+int16_t MakeMessagePanel() {
+  MsgPanel = MakePanel(95, 75, 131, 51, 2, "", kMessageKindPanel,
+                       MsgPanelInit, nullptr, nullptr, HandCursor);
+  if (!MsgPanel) return 0;
+  if (!MakeControl(MsgPanel, nullptr, nullptr, 12, 30, 50, 12, 0, 0, 0,
+                   nullptr, std::string_view("OK"), 0, kPushButton, 1, 0))
+    return 0;
+  if (!MakeControl(MsgPanel, nullptr, nullptr, 69, 30, 50, 12, 0, 0, 0,
+                   nullptr, std::string_view("CANCEL"), 0, kPushButton, 0, 0))
+    return 0;
+  return 1;
+}
+
+int16_t MakeNoticePanel() {
+  NoticePanel = MakePanel(100, 75, 121, 41, 2, "", kPopupPanel,
+                          NoticePanelInit, nullptr, nullptr, HandCursor);
+  return NoticePanel ? 1 : 0;
+}
+
+void MsgPanelInit() {
+  if (MsgPanel) DrawLines(MsgPanel, 124, 44, 10, 14);
+}
+
+void NoticePanelInit() {
+  if (NoticePanel) DrawLines(NoticePanel, 114, 34, 12, 17);
+}
+
+int16_t MessagePanel(std::string_view line1, std::string_view line2,
+                     int keys_off) {
+  MsgString1 = line1;
+  MsgString2 = line2;
+  FlushMouse();
+  MouseOff();
+  const int colour = getcolor();
+  int home_x = 0, home_y = 0;
+  GetMouseLoc(home_x, home_y);
+
+  if (ShowPanel(MsgPanel) != 0) {
+    MouseOn();
+    return -1;
+  }
+  ConfineTo(MsgPanel);
+  if (MsgPanel->cursor) MsgPanel->cursor();
+  MouseOn();
+
+  int16_t answer = 0;
+  int last_key = 0;
+  for (;;) {
+    int mx = 0, my = 0;
+    const int buttons = MouseStat(mx, my);
+    if (buttons == 1) {
+      const int x = mx / 2;
+      Control* hit = nullptr;
+      for (Control* c = MsgPanel->controls.get(); c && !hit; c = c->next.get())
+        if (PointInControl(MsgPanel, c, x, my)) hit = c;
+      if (hit) {
+        const int16_t result = TrackButton(MsgPanel, hit, 0);
+        if (result == 0 || result == 1) {
+          answer = result;
+          break;
+        }
+      }
+      FlushMouse();
+    } else if (buttons == 2 || last_key == pc::kKeyEscape) {
+      answer = 0;
+      FlushMouse();
+      break;
+    } else if (pc::key_waiting()) {
+      const int key = pc::read_key();
+      if (keys_off) continue;  // only the mouse answers
+      last_key = key;
+      if (key == pc::kKeyEnter) {
+        answer = 1;
+        break;
+      }
+    }
+  }
+
+  MouseOff();
+  if (RemovePanel(MsgPanel) != 0) return 2;
+  GiveInputBack(home_x, home_y);
+  SetMouseLoc(home_x, home_y);
+  MouseOn();
+  setcolor(colour);
+  return answer;
+}
+
+void DisplayNotice(std::string_view line1, std::string_view line2) {
+  int x = 0, y = 0;
+  GetMouseLoc(x, y);
+  NoticeX = static_cast<int16_t>(x);
+  NoticeY = static_cast<int16_t>(y);
+  MsgString1 = line1;
+  MsgString2 = line2;
+  const int colour = getcolor();
+  if (ShowPanel(NoticePanel) == 0)
+    setcolor(colour);
+  else
+    MouseOn();
+}
+
+void RemoveNotice() {
+  const int colour = getcolor();
+  if (RemovePanel(NoticePanel) != 0) return;
+  GiveInputBack(NoticeX, NoticeY);
+  SetMouseLoc(NoticeX, NoticeY);
+  setcolor(colour);
+}
+
+void DestroyMessagePanel() {
+  DestroyPanel(MsgPanel);
+  MsgPanel = nullptr;
+}
+
+void DestroyNoticePanel() {
+  DestroyPanel(NoticePanel);
+  NoticePanel = nullptr;
+}

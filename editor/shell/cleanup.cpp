@@ -1,0 +1,46 @@
+// Releasing everything at exit. Kept alone in its file: programs that link
+// the editor's library with a clean-up routine of their own must not get
+// this one as well.
+#include <cstdio>
+
+#include "editor/edit/background.h"
+#include "editor/frames/framestore.h"
+#include "editor/panels/message.h"
+#include "editor/panels/panel.h"
+#include "editor/shell/command_panels.h"
+#include "editor/shell/globals.h"
+#include "editor/shell/workfiles.h"
+#include "flic/flic.h"
+#include "platform/graphics.h"
+
+void Cleanup() {
+  std::remove("paste.001");
+  if (ImageFile != nullptr) {
+    std::fclose(ImageFile);
+    ImageFile = nullptr;
+  }
+  if (outfile > 0) {
+    dos_close(outfile);
+    outfile = 0;
+    std::remove(kWorkingFlicName);
+  }
+  std::remove("f.f");
+  if (backfp != nullptr) {
+    std::fclose(backfp);
+    backfp = nullptr;
+    std::remove(kBackgroundFileName);
+  }
+  closegraph();
+  dos_set_vmode(ivmode);
+  restore_buffer.reset();
+  object_buffer.reset();
+  last_frame.reset();
+  work_frame.reset();  // the image buffer goes with it
+  image_buffer = nullptr;
+  DestroyCommandPanels();
+  DestroyPanel(EffectsPanel);
+  EffectsPanel = nullptr;
+  DestroyMessagePanel();
+  DestroyNoticePanel();
+  DeleteBufferFiles();
+}

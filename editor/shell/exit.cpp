@@ -1,0 +1,19 @@
+// Leaving the editor.
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "editor/panels/message.h"
+#include "editor/shell/globals.h"
+#include "editor/shell/shell.h"
+
+void ExitRoutine() {
+  const int16_t answer = fli_modified ? MessagePanel("FLIC HAS NOT", "BEEN SAVED !")
+                                      : MessagePanel("EXIT", "CELWRIGHT ?");
+  if (answer != 1) return;
+  // The work files live in the start-up directory.
+  // If that fails Cleanup still removes what it can reach from here.
+  [[maybe_unused]] const int moved = chdir(defpath.c_str());
+  Cleanup();
+  std::exit(0);
+}

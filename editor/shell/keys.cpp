@@ -1,0 +1,70 @@
+// Keys of the main loop.
+#include <array>
+#include <cstdlib>
+
+#include "editor/frames/framestore.h"
+#include "editor/panels/events.h"
+#include "editor/shell/command_panels.h"
+#include "editor/shell/globals.h"
+#include "editor/shell/mouse.h"
+#include "editor/shell/shell.h"
+#include "platform/machine.h"
+
+namespace {
+
+// What a key does before its routine.
+enum class Before {
+  nothing,
+  panel,   // prepare for a panel
+  cursor,  // erase the text cursor
+};
+
+struct KeyAction {
+  int16_t code;
+  Before before;
+  void (*routine)();  // null: its subsystem is not part of the program yet
+  bool crosshair_after = false;
+};
+
+void RunMainPanel() { PanelHandler(MainPanel); }
+
+[[noreturn]] void QuitAtOnce() {
+  Cleanup();
+  std::exit(0);
+}
+
+const std::array<KeyAction, 12> kKeyTable = {{
+    {pc::kKeyEscape, Before::nothing, ExitRoutine},
+    {pc::kKeyF1, Before::panel, RunMainPanel},
+    {pc::kKeyF2, Before::cursor, nullptr},  // the palette grid
+    {pc::kKeyF3, Before::panel, nullptr},   // the object work
+    {pc::kKeyF4, Before::panel, nullptr},   // playback
+    {pc::kKeyF5, Before::cursor, ShootRoutine},
+    {pc::kKeyF6, Before::cursor, ToolsRoutine},
+    {pc::kKeyF7, Before::cursor, nullptr},  // the edit panel
+    {pc::kKeyF8, Before::cursor, nullptr, true},  // the dropper
+    {pc::kKeyF9, Before::nothing, QuitAtOnce},
+    {pc::kKeyLeft, Before::nothing, MainPrevRoutine},
+    {pc::kKeyRight, Before::nothing, MainNextRoutine},
+}};
+
+}  // namespace
+
+int16_t GetKey() { return static_cast<int16_t>(pc::read_key()); }
+
+void ProcessKey(int16_t key) {
+  for (const KeyAction& action : kKeyTable) {
+    if (action.code != key) continue;
+    if (action.before == Before::panel) {
+      PrepareForPanel();
+    } else if (action.before == Before::cursor) {
+      MouseOff();
+      EraseCursor();
+      MouseOn();
+    }
+    if (action.routine != nullptr) action.routine();
+    if (action.crosshair_after) CrosshairCursor();
+    return;
+  }
+  if (draw_tool == 8 && key >= 32 && key <= 126) TextToolType(key);
+}

@@ -1,0 +1,108 @@
+// The resets: start-up defaults, given back again by RESET ALL.
+#include <cstdio>
+#include <cstring>
+
+#include "editor/edit/background.h"
+#include "editor/frames/framestore.h"
+#include "editor/palette/palette.h"
+#include "editor/panels/fonts.h"
+#include "editor/panels/message.h"
+#include "editor/panels/panel.h"
+#include "editor/shell/globals.h"
+#include "editor/shell/mouse.h"
+#include "editor/shell/shell.h"
+#include "editor/shell/workfiles.h"
+#include "flic/flic.h"
+#include "platform/machine.h"
+
+void ResetBuffers() {
+  if (last_frame) std::memset(last_frame->pixels, 0, last_frame->pixel_bytes);
+  filebuff = "UNTITLED";
+  if (image_buffer != nullptr) std::memset(image_buffer, 0, kScreenImageBytes);
+  if (restore_buffer) std::memset(restore_buffer.get(), 0, kScreenImageBytes);
+  if (object_buffer) std::memset(object_buffer.get(), 0, kScreenImageBytes);
+  std::memset(pc::vram, 0, pc::kScreenBytes);
+}
+
+void ResetFiles(int flag) {
+  if (flag) {
+    if (outfile > 0) dos_close(outfile);
+    outfile = 0;
+    if (backfp != nullptr) std::fclose(backfp);
+    backfp = nullptr;
+    std::remove(kBackgroundFileName);
+    DeleteBufferFiles();
+  }
+  if (CreateBufferFiles() != 0)
+    StartupStop("ERROR - cannot open disk buffer\n", 1);
+  backfp = std::fopen(kBackgroundFileName, "wb+");
+  if (backfp == nullptr) StartupStop("ERROR - cannot open disk buffer\n", 1);
+  const int handle = fli_create(kWorkingFlicName, fliheader, 0);
+  if (handle <= 0) StartupStop("Error - cannot open output file\n", 2);
+  outfile = handle;
+  // Frame 1 goes right after the header.
+  fliheader.first_frame_offset = static_cast<uint32_t>(dos_tell(outfile));
+}
+
+void ResetVariables() {
+  wrapped = 0;
+  draw_tool = 2;
+  crnt_color = 60;
+  fill_flag = 0;
+  spray_style = 0;
+  spray_count = 45;
+  spray_rad = 40;
+  fliheader.speed = 5;
+  SetSliderVal(SpeedSlider, 5);
+  crnt_frame = 1;
+  flashit = 0;
+  flash_on = 0;
+  flash_off = 1;
+  flash_interval = 12;
+  flash_pers = 1;
+  background_flag = 2;
+}
+
+void ResetTools() {
+  SetSliderVal(RadiusSlider, spray_rad);
+  SetSliderVal(CountSlider, spray_count);
+  brush_tool = 1;
+  line_tool = wipe_tool = fill_tool = text_tool = circle_tool =
+      rectangle_tool = ellipse_tool = spray_tool = 0;
+  spray_type = 0;
+  fill_state = 0;
+  font_size = 2;
+  fnt_small = 1;
+  fnt_large = 0;
+}
+
+void ResetOptions() {
+  SetSliderVal(IntervalSlider, flash_interval);
+  SetSliderVal(PersistenceSlider, flash_pers);
+}
+
+void ResetPalette() {
+  MouseOff();
+  PaletteReset();
+  MouseOn();
+}
+
+void ResetAllRoutine() {
+  if (MessagePanel("CURRENT SETTINGS", "WILL BE LOST") != 1) return;
+  MouseOff();
+  ClearPanels();
+  // The paste buffer, objects and the image panel join here once they are
+  // part of the program.
+  std::memcpy(default_map, system_map, kPaletteBytes);
+  ResetBuffers();
+  ResetFiles(1);
+  ResetVariables();
+  ResetTools();
+  ResetOptions();
+  ResetEffects();
+  ResetPalette();
+  RestorePanels();
+  MouseOn();
+  frame_modified = 0;
+  fli_modified = 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The nine work files in the current directory, where the editor keeps its
+// larger temporary pictures, and the configuration file "cwr.cfg". Every
+// record sits at offset 0 of its file. Read and write routines give 0 on
+// success and 2 on a short transfer.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+#include "flic/flic.h"
+
+constexpr int kWorkOk = 0;
+constexpr int kWorkFailed = 2;
+
+// Size of the record in front of an object's bitmap.
+constexpr uint32_t kObjectRecordBytes = 12;
+
+// The nine files in the order they are created; CreateBufferFiles reports
+// a failure by the position (1-9) in this table.
+constexpr std::array<std::string_view, 9> kWorkFileNames = {
+    "imgfile.001", "objfile.001", "hldfile.001",  "scrfile.001",
+    "chopfile.001", "pathfile.001", "listfile.001", "orgobj.001",
+    "orgobj.002"};
+constexpr const char* kConfigFileName = "cwr.cfg";
+
+extern std::FILE* ImageBufferFile;
+extern std::FILE* ObjectBufferFile;
+extern std::FILE* HoldBufferFile;
+extern std::FILE* ScratchBufferFile;
+extern FileHandle ChopFile;
+extern std::FILE* PathFile;
+extern std::FILE* ListFile;
+extern std::array<std::FILE*, 2> OrigObjFiles;
+extern std::FILE* OrigObjFile;  // one of OrigObjFiles
+extern int16_t orig_obj_index;  // which one
+
+// 0, or the number (1-9) of the first file that could not be created.
+int CreateBufferFiles();
+void DeleteBufferFiles();
+
+int WriteImageBuffer();
+int ReadImageBuffer();
+// 64004 bytes when full, else 64000.
+int WriteBuffer(const uint8_t* block, int full);
+int ReadBuffer(uint8_t* block, int full);
+int WriteScratchBuffer();
+int ReadScratchBuffer();
+
+// Bytes of a bitmap (4-byte header included) as its header gives them.
+uint32_t BitmapBytes(std::span<const uint8_t> bitmap);
+// A 12-byte record followed by a bitmap whose length comes from its own
+// header. Reading refuses (2) a stored bitmap larger than `bitmap`.
+int WriteObject(std::span<const uint8_t, kObjectRecordBytes> record,
+                std::span<const uint8_t> bitmap, std::FILE* file);
+int ReadObject(std::span<uint8_t, kObjectRecordBytes> record,
+               std::span<uint8_t> bitmap, std::FILE* file);
+int WriteObjectBuffer(std::span<const uint8_t, kObjectRecordBytes> record,
+                      std::span<const uint8_t> bitmap);
+int ReadObjectBuffer(std::span<uint8_t, kObjectRecordBytes> record,
+                     std::span<uint8_t> bitmap);
+void SwapObjFileBuffers();
+
+// The mouse-check setting is kept in mouse_check (editor/shell/mouse.h).
+// At start-up no message panel exists yet, so a short file is reported on
+// standard error and the setting stays off.
+void GetConfigOptions();
+void SetMousecheckRoutine();

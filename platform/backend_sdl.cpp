@@ -1,0 +1,414 @@
+// The machine in a window: SDL2 shows display memory through the colour
+// registers at 4:3, brings in keys and the mouse, and keeps real time.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/machine.h"
+
+namespace pc::detail {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kRetracePeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
+constexpr auto kRetraceLength = std::chrono::microseconds(1400);
+constexpr auto kIdleSleep = std::chrono::milliseconds(1);
+// The screens of the time were 4:3: 320 x 200 pixels, each 1.2 times as
+// tall as wide, fill 320 x 240 square units.
+constexpr int kAspectWidth = 320, kAspectHeight = 240;
+
+Clock::time_point start_time() {
+  static const Clock::time_point start = Clock::now();
+  return start;
+}
+
+std::string program_name() {
+  std::ifstream comm("/proc/self/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name.empty() ? std::string("celwright") : name;
+}
+
+bool same_overlay(const PointerOverlay& a, const PointerOverlay& b) {
+  return a.visible == b.visible && a.x == b.x && a.y == b.y &&
+         a.hot_x == b.hot_x && a.hot_y == b.hot_y &&
+         a.screen_mask == b.screen_mask && a.cursor_mask == b.cursor_mask;
+}
+
+// DOS code of a key that brings no text of its own, or -1.
+int key_code(const SDL_Keysym& k) {
+  const bool ctrl = k.mod & KMOD_CTRL;
+  const bool alt = k.mod & KMOD_ALT;
+  const bool shift = k.mod & KMOD_SHIFT;
+  const bool numlock = k.mod & KMOD_NUM;
+  switch (k.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return kKeyEnter;
+    case SDLK_ESCAPE: return kKeyEscape;
+    case SDLK_BACKSPACE: return kKeyBackspace;
+    case SDLK_TAB: return shift ? 256 + 15 : kKeyTab;
+    case SDLK_F1: return kKeyF1;
+    case SDLK_F2: return kKeyF2;
+    case SDLK_F3: return kKeyF3;
+    case SDLK_F4: return kKeyF4;
+    case SDLK_F5: return kKeyF5;
+    case SDLK_F6: return kKeyF6;
+    case SDLK_F7: return kKeyF7;
+    case SDLK_F8: return kKeyF8;
+    case SDLK_F9: return kKeyF9;
+    case SDLK_F10: return kKeyF10;
+    case SDLK_HOME: return kKeyHome;
+    case SDLK_UP: return kKeyUp;
+    case SDLK_PAGEUP: return kKeyPgUp;
+    case SDLK_LEFT: return kKeyLeft;
+    case SDLK_RIGHT: return kKeyRight;
+    case SDLK_END: return kKeyEnd;
+    case SDLK_DOWN: return kKeyDown;
+    case SDLK_PAGEDOWN: return kKeyPgDn;
+    case SDLK_INSERT: return kKeyInsert;
+    case SDLK_DELETE: return kKeyDelete;
+    default: break;
+  }
+  if (!numlock) {  // the keypad as cursor keys
+    switch (k.sym) {
+      case SDLK_KP_7: return kKeyHome;
+      case SDLK_KP_8: return kKeyUp;
+      case SDLK_KP_9: return kKeyPgUp;
+      case SDLK_KP_4: return kKeyLeft;
+      case SDLK_KP_6: return kKeyRight;
+      case SDLK_KP_1: return kKeyEnd;
+      case SDLK_KP_2: return kKeyDown;
+      case SDLK_KP_3: return kKeyPgDn;
+      case SDLK_KP_0: return kKeyInsert;
+      case SDLK_KP_PERIOD: return kKeyDelete;
+      default: break;
+    }
+  }
+  if (ctrl && !alt && k.sym >= SDLK_a && k.sym <= SDLK_z)
+    return static_cast<int>(k.sym - SDLK_a) + 1;
+  return -1;
+}
+
+class Sdl final : public Backend {
+ public:
+  bool open_display() override {
+    if (window_) return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    window_ = SDL_CreateWindow(program_name().c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, 960, 720,
+                               SDL_WINDOW_RESIZABLE);
+    if (window_) {
+      SDL_SetWindowMinimumSize(window_, kAspectWidth, kAspectHeight);
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+      if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_)
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
+                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                   kScreenHeight);
+    if (!texture_) {
+      close_display();
+      return false;
+    }
+    SDL_StartTextInput();
+    SDL_ShowCursor(SDL_DISABLE);
+    keys_.clear();
+    dirty_ = true;
+    return true;
+  }
+
+  void close_display() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    if (window_ || SDL_WasInit(SDL_INIT_VIDEO))
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    window_ = nullptr;
+    keys_.clear();
+  }
+
+  void mode_changed(int) override {}
+
+  bool in_retrace() override {
+    return phase() >= kRetracePeriod - kRetraceLength;
+  }
+
+  void wait_retrace() override {
+    present_if_due();
+    const auto p = phase();
+    const auto start = kRetracePeriod - kRetraceLength;
+    if (p < start) std::this_thread::sleep_for(start - p);
+    while (!in_retrace()) std::this_thread::yield();
+  }
+
+  bool key_waiting() override {
+    pump();
+    present_if_due();
+    if (keys_.empty()) idle();
+    return !keys_.empty();
+  }
+
+  int read_key() override {
+    while (keys_.empty()) {
+      SDL_Event ev;
+      if (window_ && SDL_WaitEventTimeout(&ev, 10)) handle(ev);
+      pump();
+      present_if_due();
+      if (!window_ && keys_.empty()) return current_close_key();
+    }
+    const int code = keys_.front();
+    keys_.pop_front();
+    return code;
+  }
+
+  void text_key_poll(bool found) override {
+    if (!found) idle();
+  }
+
+  uint32_t fine_clock() override {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        Clock::now() - start_time())
+                        .count();
+    const auto counts =
+        static_cast<uint32_t>(static_cast<uint64_t>(us) * 1193182u / 256000000u);
+    present_if_due();
+    if (counts == last_clock_) idle();
+    last_clock_ = counts;
+    return counts;
+  }
+
+  bool mouse_present() override {
+    const char* v = std::getenv("CEL_NO_MOUSE");
+    return !(v && std::string(v) == "1");
+  }
+
+  RawMouse raw_mouse() override {
+    pump();
+    present_if_due();
+    RawMouse seen = mouse_;
+    // A press and release between two polls still shows as one press.
+    mouse_.buttons &= ~release_pending_;
+    release_pending_ = 0;
+    unseen_press_ = 0;
+    if (seen.x == last_seen_.x && seen.y == last_seen_.y &&
+        seen.buttons == last_seen_.buttons)
+      idle();
+    last_seen_ = seen;
+    return seen;
+  }
+
+  void warp_mouse(int x, int y) override {
+    mouse_.x = x;
+    mouse_.y = y;
+    // Only a pointer already over the window is moved: the mouse is not
+    // ours to take from the desktop.
+    if (window_ && SDL_GetMouseFocus() == window_) {
+      const SDL_Rect r = picture_rect();
+      SDL_WarpMouseInWindow(window_, r.x + (2 * x + 1) * r.w / (2 * kScreenWidth),
+                            r.y + (2 * y + 1) * r.h / (2 * kScreenHeight));
+    }
+  }
+
+  void shutdown() override {
+    close_display();
+    SDL_Quit();
+  }
+
+ private:
+  static Clock::duration phase() {
+    return (Clock::now() - start_time()) % kRetracePeriod;
+  }
+
+  // Sleeps a moment when a poll found nothing new, at most once a
+  // millisecond, so that polling loops leave the processor alone.
+  void idle() {
+    const auto now = Clock::now();
+    if (now - last_idle_ < kIdleSleep) return;
+    last_idle_ = now;
+    std::this_thread::sleep_for(kIdleSleep);
+  }
+
+  SDL_Rect picture_rect() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const int scale = std::min(w / kAspectWidth, h / kAspectHeight);
+    int rw, rh;
+    if (scale >= 1) {
+      rw = kAspectWidth * scale;
+      rh = kAspectHeight * scale;
+    } else if (w * kAspectHeight <= h * kAspectWidth) {
+      rw = w;
+      rh = w * kAspectHeight / kAspectWidth;
+    } else {
+      rh = h;
+      rw = h * kAspectWidth / kAspectHeight;
+    }
+    rw = std::max(rw, 1);
+    rh = std::max(rh, 1);
+    return {(w - rw) / 2, (h - rh) / 2, rw, rh};
+  }
+
+  void pointer_at(int wx, int wy) {
+    const SDL_Rect r = picture_rect();
+    mouse_.x = std::clamp((wx - r.x) * kScreenWidth / r.w, 0, kScreenWidth - 1);
+    mouse_.y =
+        std::clamp((wy - r.y) * kScreenHeight / r.h, 0, kScreenHeight - 1);
+  }
+
+  static int button_bit(uint8_t button) {
+    return button == SDL_BUTTON_LEFT ? 1 : button == SDL_BUTTON_RIGHT ? 2 : 0;
+  }
+
+  void handle(const SDL_Event& ev) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        keys_.push_back(current_close_key());
+        break;
+      case SDL_KEYDOWN: {
+        const SDL_Keysym& k = ev.key.keysym;
+        if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) &&
+            (k.mod & KMOD_ALT)) {
+          if (!ev.key.repeat) {
+            const bool full =
+                SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_,
+                                    full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            dirty_ = true;
+          }
+          break;
+        }
+        if (const int code = key_code(k); code >= 0) keys_.push_back(code);
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        // Control and Alt chords come as key events or not at all.
+        if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) break;
+        const auto* text = reinterpret_cast<const unsigned char*>(ev.text.text);
+        // One byte characters as typed; the PC's code page had no UTF-8, so
+        // Latin-1 letters come through by their code point and the rest is
+        // dropped.
+        for (size_t i = 0; text[i]; ++i) {
+          if (text[i] < 0x80) {
+            keys_.push_back(text[i]);
+          } else if ((text[i] == 0xC2 || text[i] == 0xC3) && text[i + 1]) {
+            keys_.push_back(((text[i] & 0x03) << 6) | (text[i + 1] & 0x3F));
+            ++i;
+          }
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        pointer_at(ev.motion.x, ev.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN: {
+        const int bit = button_bit(ev.button.button);
+        pointer_at(ev.button.x, ev.button.y);
+        mouse_.buttons |= bit;
+        unseen_press_ |= bit;
+        release_pending_ &= ~bit;
+        break;
+      }
+      case SDL_MOUSEBUTTONUP: {
+        const int bit = button_bit(ev.button.button);
+        pointer_at(ev.button.x, ev.button.y);
+        if (unseen_press_ & bit) release_pending_ |= bit;
+        else mouse_.buttons &= ~bit;
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_ENTER:
+            SDL_ShowCursor(SDL_DISABLE);
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            SDL_ShowCursor(SDL_ENABLE);
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            keys_.push_back(current_close_key());
+            break;
+          default:
+            dirty_ = true;
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void pump() {
+    if (!window_) return;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      // A closed window arrives both as a window event and as a quit.
+      if (ev.type == SDL_QUIT) continue;
+      handle(ev);
+    }
+  }
+
+  // Shows the picture if it changed and the last showing is a retrace old.
+  void present_if_due() {
+    if (!window_) return;
+    const auto now = Clock::now();
+    if (now - last_present_ < kRetracePeriod) return;
+    last_present_ = now;
+    pump();
+    const uint8_t* regs = dac_registers();
+    const PointerOverlay& pointer = pointer_overlay();
+    if (!dirty_ && std::memcmp(shadow_.data(), vram, kScreenBytes) == 0 &&
+        std::memcmp(shadow_.data() + kScreenBytes, regs, 768) == 0 &&
+        same_overlay(pointer, shown_pointer_))
+      return;
+    snapshot_display(shadow_.data());
+    shown_pointer_ = pointer;
+    dirty_ = false;
+    render_rgb(rgb_.data(), true);
+    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), kScreenWidth * 3);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect r = picture_rect();
+    SDL_RenderCopy(renderer_, texture_, nullptr, &r);
+    SDL_RenderPresent(renderer_);
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::deque<int> keys_;
+  RawMouse mouse_;
+  RawMouse last_seen_;
+  int unseen_press_ = 0;
+  int release_pending_ = 0;
+  uint32_t last_clock_ = 0;
+  bool dirty_ = true;
+  Clock::time_point last_present_{};
+  Clock::time_point last_idle_{};
+  PointerOverlay shown_pointer_;
+  std::vector<uint8_t> shadow_ = std::vector<uint8_t>(kShadowBytes);
+  std::vector<uint8_t> rgb_ = std::vector<uint8_t>(kScreenBytes * 3);
+};
+
+}  // namespace
+
+Backend& sdl_backend() {
+  static Sdl machine;
+  return machine;
+}
+
+}  // namespace pc::detail

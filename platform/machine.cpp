@@ -1,0 +1,195 @@
+// The machine's own state (display memory, colour registers, mode, pointer
+// overlay, close key) and the dispatch of every call to the backend in use.
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+uint8_t vram[kScreenBytes];
+
+namespace {
+
+std::array<uint8_t, 768> dac{};
+int mode = kTextMode;
+PointerOverlay overlay;
+detail::Backend* chosen = nullptr;
+
+detail::Backend& choose() {
+  if (!chosen) {
+    const char* name = std::getenv("CEL_BACKEND");
+    chosen = name && std::string_view(name) == "headless"
+                 ? &detail::headless_backend()
+                 : &detail::sdl_backend();
+    detail::install_exit_handlers();
+  }
+  return *chosen;
+}
+
+// Exit and signal handling: put the terminal back and close the window.
+void at_exit() {
+  if (chosen) chosen->shutdown();
+  detail::terminal::restore();
+}
+
+void on_signal(int sig) {
+  detail::terminal::restore();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+}  // namespace
+
+namespace detail {
+
+Backend& backend() { return choose(); }
+
+void choose_backend(Backend& b) {
+  chosen = &b;
+  install_exit_handlers();
+}
+
+uint8_t* dac_registers() { return dac.data(); }
+
+void install_exit_handlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::atexit(at_exit);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+      if (std::signal(sig, on_signal) == SIG_IGN) std::signal(sig, SIG_IGN);
+  });
+}
+
+void compose_indices(uint8_t* out, bool with_pointer) {
+  std::memcpy(out, vram, kScreenBytes);
+  if (!with_pointer || !overlay.visible) return;
+  const int left = overlay.x - overlay.hot_x;
+  const int top = overlay.y - overlay.hot_y;
+  for (int row = 0; row < 16; ++row) {
+    const int y = top + row;
+    if (y < 0 || y >= kScreenHeight) continue;
+    for (int col = 0; col < 16; ++col) {
+      const int x = left + col;
+      if (x < 0 || x >= kScreenWidth) continue;
+      const uint16_t bit = static_cast<uint16_t>(0x8000u >> col);
+      uint8_t& p = out[y * kScreenWidth + x];
+      if (!(overlay.screen_mask[row] & bit)) p = 0;
+      if (overlay.cursor_mask[row] & bit) p ^= 0xFF;
+    }
+  }
+}
+
+void snapshot_display(uint8_t* out) {
+  std::memcpy(out, vram, kScreenBytes);
+  std::memcpy(out + kScreenBytes, dac.data(), dac.size());
+}
+
+uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc) {
+  static constexpr auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  crc = ~crc;
+  for (uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+}  // namespace detail
+
+void set_dac(int index, uint8_t red, uint8_t green, uint8_t blue) {
+  if (index < 0 || index > 255) return;
+  dac[index * 3] = red & 0x3F;
+  dac[index * 3 + 1] = green & 0x3F;
+  dac[index * 3 + 2] = blue & 0x3F;
+}
+
+std::array<uint8_t, 3> get_dac(int index) {
+  if (index < 0 || index > 255) return {0, 0, 0};
+  return {dac[index * 3], dac[index * 3 + 1], dac[index * 3 + 2]};
+}
+
+const uint8_t* dac_table() { return dac.data(); }
+
+int video_mode() { return mode; }
+
+bool set_video_mode(int new_mode) {
+  detail::Backend& b = choose();
+  if (new_mode == kGraphicsMode) {
+    if (mode != kGraphicsMode && !b.open_display()) return false;
+    // Setting the mode clears display memory, as the video BIOS does.
+    std::memset(vram, 0, sizeof vram);
+    mode = kGraphicsMode;
+  } else if (new_mode == kTextMode) {
+    if (mode == kGraphicsMode) b.close_display();
+    mode = kTextMode;
+  } else {
+    return false;
+  }
+  b.mode_changed(mode);
+  return true;
+}
+
+bool in_retrace() { return choose().in_retrace(); }
+void wait_retrace() { choose().wait_retrace(); }
+
+bool key_waiting() {
+  detail::Backend& b = choose();
+  if (mode == kGraphicsMode) return b.key_waiting();
+  const bool found = detail::terminal::key_waiting();
+  b.text_key_poll(found);
+  return found;
+}
+
+int read_key() {
+  detail::Backend& b = choose();
+  if (mode == kGraphicsMode) return b.read_key();
+  b.text_key_poll(true);
+  return detail::terminal::read_key();
+}
+
+namespace {
+int close_key = kKeyEscape;
+}
+void set_close_key(int code) { close_key = code; }
+
+uint32_t fine_clock() { return choose().fine_clock(); }
+uint32_t tick_clock() { return choose().fine_clock() / 256; }
+
+bool mouse_present() { return choose().mouse_present(); }
+RawMouse raw_mouse() { return choose().raw_mouse(); }
+void warp_mouse(int x, int y) {
+  choose().warp_mouse(std::clamp(x, 0, kScreenWidth - 1),
+                      std::clamp(y, 0, kScreenHeight - 1));
+}
+
+void set_pointer_overlay(const PointerOverlay& o) { overlay = o; }
+const PointerOverlay& pointer_overlay() { return overlay; }
+
+void render_rgb(uint8_t* rgb, bool with_pointer) {
+  static std::array<uint8_t, kScreenBytes> indices;
+  detail::compose_indices(indices.data(), with_pointer);
+  std::array<uint8_t, 768> wide;
+  for (int i = 0; i < 768; ++i)
+    wide[i] = static_cast<uint8_t>((dac[i] << 2) | (dac[i] >> 4));
+  for (int i = 0; i < kScreenBytes; ++i)
+    std::memcpy(rgb + i * 3, &wide[indices[i] * 3], 3);
+}
+
+namespace detail {
+int current_close_key() { return close_key; }
+}
+
+}  // namespace pc

@@ -1,0 +1,114 @@
+// Start-up, burn-in and clean-up of the player.
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/machine.h"
+#include "player/globals.h"
+
+namespace celview {
+
+FindBlock ffblk;
+FileHandle outfile = 0;
+std::unique_ptr<uint8_t[]> work_buffer;
+
+namespace {
+
+constexpr int kStatusOk = 0;
+constexpr int kStatusNoFile = 1;
+constexpr int kStatusNotFound = 2;
+constexpr int kStatusNotFlic = 3;
+constexpr int kStatusNoMemory = 4;
+
+void SayError(const std::string& line) { Say("\n" + line); }
+
+// Offers to write the speed in force back into the file's header.
+void BurnIn() {
+  GXSETMODE(gxTEXT);
+  Say("Burn current speed into FLI ??\n");
+  const int key = GetKey();
+  if (key != 'y' && key != 'Y') return;
+  // The header in memory is the file's own, read back before playback, with
+  // only the speed changed.
+  dos_seek(outfile, 0, 0);
+  dos_rw(outfile, &fliheader, kFlicHeaderBytes, RwDirection::write);
+}
+
+// The last steps, shared by the normal end and a display that fails.
+int Shutdown() {
+  aa_free(work_buffer);
+  if (mem_mode != kMemDisk) {
+    GXDESTROYVIRTUAL(memptr);
+    GXDESTROYVIRTUAL(localptr);
+  }
+  GXSETMODE(gxTEXT);
+  return kStatusOk;
+}
+
+}  // namespace
+
+void Say(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+int findfirst(const char* name, FindBlock& block) {
+  struct stat info {};
+  if (::stat(name, &info) != 0 || S_ISDIR(info.st_mode)) return -1;
+  block.ff_fsize = info.st_size;
+  return 0;
+}
+
+int CelView(std::span<const char* const> args) {
+  // Closing the window means the same as Escape.
+  pc::set_close_key(pc::kKeyEscape);
+
+  ResetArgs();
+  if (ParseArgs(args) == 0 || (filename[0] == '\0' && show_help == 0)) {
+    DisplayBanner();
+    return kStatusOk;
+  }
+  if (filename[0] == '\0') {
+    DisplayHelp();
+    return kStatusNoFile;
+  }
+  const std::string name(filename);
+  if (findfirst(filename, ffblk) != 0) {
+    SayError("ERROR - Cannot find '" + name + "'\n");
+    return kStatusNotFound;
+  }
+  if (GXSETDISPLAY(gxVGA_13) != gxSUCCESS) {
+    SayError("VGA/MCGA display required\n");
+    return Shutdown();
+  }
+  const int handle = fli_open(filename, fliheader);
+  if (handle <= 0) {
+    SayError("ERROR - '" + name + "' is not a valid .FLI file\n");
+    return kStatusNotFlic;
+  }
+  outfile = handle;
+  work_buffer = aa_malloc(kWorkBufferBytes);
+
+  if (mem_mode != kMemDisk && CreateVirtualBuffers() == 0) {
+    aa_free(work_buffer);
+    return kStatusNoMemory;
+  }
+  if (GXSETMODE(gxGRAPHICS) != gxSUCCESS) {
+    SayError("VGA/MCGA display required\n");
+  } else {
+    if (playback_speed >= 0)
+      fliheader.speed = static_cast<uint16_t>(playback_speed);
+    // A frame that cannot be read just ends playback; nothing to report.
+    if (mem_mode == kMemDisk)
+      Player(outfile);
+    else
+      XPlayer();
+    if (burnin == 1) BurnIn();
+  }
+  dos_close(outfile);
+  return Shutdown();
+}
+
+}  // namespace celview

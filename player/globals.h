@@ -1,0 +1,99 @@
+#pragma once
+// celview's state and routines. Kept in a namespace of their own so that the
+// player's globals (outfile, GetKey, ...) never meet the editor's namesakes
+// when both libraries are linked into one test program.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "flic/flic.h"
+#include "platform/gxkit.h"
+
+namespace celview {
+
+// ---- Command line (args.cpp) ----------------------------------------------
+
+constexpr int kFileNameMax = 127;
+
+// Where the frames are held.
+constexpr int16_t kMemAuto = 0;
+constexpr int16_t kMemConventional = 1;
+constexpr int16_t kMemExtended = 2;
+constexpr int16_t kMemExpanded = 3;
+constexpr int16_t kMemDisk = 4;
+
+extern char filename[kFileNameMax + 1];
+extern int32_t loop_count;      // -1: for ever
+extern int16_t show_help;
+extern int16_t mem_mode;
+extern int16_t notify;
+extern int16_t burnin;
+extern int16_t playback_speed;  // -1: the file's own
+
+// Puts every setting back to its default (a fresh program).
+void ResetArgs();
+// Reads the arguments (program name excluded); 0 at the first error.
+int ParseArgs(std::span<const char* const> args);
+
+void DisplayBanner();  // empty line, short banner, usage line
+void DisplayHelp();
+
+// ---- Start-up (celview.cpp) -------------------------------------------------
+
+// What the directory search tells about the file.
+struct FindBlock {
+  int64_t ff_fsize = 0;
+};
+extern FindBlock ffblk;
+// 0 when a file (not a directory) of that name exists.
+int findfirst(const char* name, FindBlock& block);
+
+extern FileHandle outfile;
+// One frame's body for the memory-resident reader. Sized for the largest
+// body a frame header can describe to a 16-bit reader, which also covers
+// the largest frame the coder writes.
+constexpr uint32_t kWorkBufferBytes = 65535;
+extern std::unique_ptr<uint8_t[]> work_buffer;
+
+// The whole program after the command line is split; returns the status.
+int CelView(std::span<const char* const> args);
+
+// Text-mode output: printed at once, since a key may be awaited next.
+void Say(std::string_view text);
+
+// ---- Disk playback and keys (player.cpp) --------------------------------------
+
+extern int32_t frame1off;
+
+int Player(FileHandle handle);
+int ProcessKey();
+int GetKey();
+int CheckLoop(int32_t passes);
+// The delay between frames for the speed in force, in clock counts.
+uint32_t FrameDelay();
+// Waits until the delay in force has passed since mark, handling keys, and
+// moves mark to that moment; false when the user ends playback.
+bool AwaitFrame(uint32_t& mark);
+
+// ---- Memory-resident playback (xplayer.cpp) --------------------------------------
+
+constexpr int kRowBytes = 320;
+constexpr int kWindowRows = 200;
+constexpr uint32_t kPageBytes = kRowBytes * kWindowRows;  // 64000
+
+extern GXHEADER memptr;
+extern GXHEADER localptr;
+extern int32_t page;
+extern uint32_t position;
+
+int CreateVirtualBuffers();
+void LoadFileX();
+uint32_t xread(uint8_t* destination, uint32_t count);
+int xfli_read_display_frame(MemScreen& screen, bool to_display);
+int xfli_next_frame();
+int XPlayer();
+
+}  // namespace celview

@@ -1,0 +1,15 @@
+// celview: plays a .FLI animation full screen.
+
+#include <span>
+
+#include "player/globals.h"
+
+// The flic library calls this before it ends the program for lack of
+// memory; the player has nothing to put back.
+void Cleanup() {}
+
+int main(int argc, char** argv) {
+  const std::span<const char* const> args(argv + 1,
+                                          static_cast<size_t>(argc - 1));
+  return celview::CelView(args);
+}

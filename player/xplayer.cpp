@@ -1,0 +1,225 @@
+// Playback from memory: the flic's bytes are kept in a virtual buffer 320
+// bytes wide and read back page by page through a 320 x 200 window in
+// conventional memory.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/machine.h"
+#include "player/globals.h"
+
+namespace celview {
+
+GXHEADER memptr;
+GXHEADER localptr;
+int32_t page = 0;
+uint32_t position = 0;
+
+namespace {
+
+// The frame data held in memory: the file after its header.
+int64_t StoredBytes() {
+  return std::max<int64_t>(ffblk.ff_fsize - kFlicHeaderBytes, 0);
+}
+
+int RowsFor(int64_t bytes) {
+  return static_cast<int>(bytes / kRowBytes + 1);
+}
+
+void Notify(std::string_view kind) {
+  if (notify != 1) return;
+  Say("Flic will be loaded into " + std::string(kind) + " memory.\n");
+  Say("Strike any key to continue.\n");
+  GetKey();
+}
+
+void ReportShortage(std::string_view kind, int32_t reported,
+                    int32_t required) {
+  Say("\nERROR - Insufficient " + std::string(kind) +
+      " memory available\n");
+  std::string kind_title(kind);
+  kind_title[0] = static_cast<char>(kind_title[0] - 'a' + 'A');
+  Say(kind_title + " memory reported : " + std::to_string(reported) + "\n");
+  Say(kind_title + " memory required : " + std::to_string(required) + "\n");
+}
+
+}  // namespace
+
+int CreateVirtualBuffers() {
+  const int64_t length = StoredBytes();
+  const int rows = RowsFor(length);
+  const bool automatic = mem_mode == kMemAuto;
+
+  if (GXCREATEVIRTUAL(gxCMM, localptr, gxVGA_13, kRowBytes, kWindowRows) !=
+      gxSUCCESS)
+    return 0;
+
+  if (automatic && length <= GXVIRTUALFREE(gxCMM) &&
+      GXCREATEVIRTUAL(gxCMM, memptr, gxVGA_13, kRowBytes, rows) ==
+          gxSUCCESS) {
+    Notify("Conventional");
+    LoadFileX();
+    mem_mode = kMemConventional;
+    return 1;
+  }
+
+  if (automatic || mem_mode == kMemExtended) {
+    const bool forced = !automatic;
+    if (GXXMSINSTALLED() != gxSUCCESS) {
+      if (forced) {
+        Say("\nERROR - Extended memory unavailable\n");
+        return 0;
+      }
+    } else if (GXINSTALLXMM(0) != gxSUCCESS) {
+      if (forced) {
+        Say("\nERROR - Cannot access extended memory\n");
+        return 0;
+      }
+    } else if (const int32_t free = GXVIRTUALFREE(gxXMM); length > free) {
+      if (forced) {
+        ReportShortage("extended", free,
+                       GXVIRTUALSIZE(gxVGA_13, kRowBytes, rows));
+        GXREMOVEXMM();
+        return 0;
+      }
+    } else if (GXCREATEVIRTUAL(gxXMM, memptr, gxVGA_13, kRowBytes, rows) ==
+               gxSUCCESS) {
+      Notify("Extended");
+      LoadFileX();
+      mem_mode = kMemExtended;
+      return 1;
+    } else if (forced) {
+      Say("\nERROR - Cannot create extended memory buffer\n");
+      GXREMOVEXMM();
+      return 0;
+    }
+  }
+
+  // Extended memory was tried and not used: let it go before expanded.
+  if (GXXMMINSTALLED() != 0) GXREMOVEXMM();
+
+  if (automatic || mem_mode == kMemExpanded) {
+    const bool forced = !automatic;
+    if (GXEMSINSTALLED() != gxSUCCESS) {
+      if (forced) {
+        Say("\nERROR - Expanded memory unavailable\n");
+        return 0;
+      }
+    } else if (const int32_t free = GXVIRTUALFREE(gxEMM); length > free) {
+      if (forced) {
+        ReportShortage("expanded", free,
+                       GXVIRTUALSIZE(gxVGA_13, kRowBytes, rows));
+        return 0;
+      }
+    } else if (GXCREATEVIRTUAL(gxEMM, memptr, gxVGA_13, kRowBytes, rows) ==
+               gxSUCCESS) {
+      Notify("Expanded");
+      LoadFileX();
+      mem_mode = kMemExpanded;
+      return 1;
+    } else if (forced) {
+      Say("\nERROR - Cannot create expanded memory buffer\n");
+      return 0;
+    }
+  }
+
+  mem_mode = kMemDisk;
+  return 1;
+}
+
+void LoadFileX() {
+  dos_seek(outfile, 0, 0);
+  dos_rw(outfile, &fliheader, kFlicHeaderBytes, RwDirection::read);
+  const int64_t length = StoredBytes();
+  int64_t done = 0;
+  int row = 0;
+  while (done < length) {
+    const auto n =
+        static_cast<uint32_t>(std::min<int64_t>(length - done, kPageBytes));
+    // A file that shrank since it was measured leaves the rest of the
+    // window as it was; the reader never delivers past the stored length.
+    dos_rw(outfile, localptr.vptr, n, RwDirection::read);
+    GXVIRTUALVIRTUAL(localptr, 0, 0, kRowBytes - 1, kWindowRows - 1, memptr,
+                     0, row, 0);
+    done += n;
+    row = static_cast<int>(done / kRowBytes);
+  }
+}
+
+uint32_t xread(uint8_t* destination, uint32_t count) {
+  const int64_t stored = StoredBytes();
+  uint32_t delivered = 0;
+  while (delivered < count) {
+    // Bytes taken so far: whole pages before the one in the window, plus
+    // the window's read position.
+    const int64_t taken =
+        position == 0 ? int64_t{page} * kPageBytes
+                      : int64_t{page - 1} * kPageBytes + position;
+    if (taken >= stored) break;  // the frame runs past the stored data
+    if (position == 0) {
+      GXVIRTUALVIRTUAL(memptr, 0, page * kWindowRows, kRowBytes - 1,
+                       page * kWindowRows + kWindowRows - 1, localptr, 0, 0,
+                       0);
+      ++page;
+    }
+    const auto n = static_cast<uint32_t>(
+        std::min<int64_t>({int64_t{kPageBytes} - position,
+                           int64_t{count} - delivered, stored - taken}));
+    std::memcpy(destination + delivered, localptr.vptr + position, n);
+    delivered += n;
+    position += n;
+    if (position == kPageBytes) position = 0;
+  }
+  return delivered;
+}
+
+int xfli_read_display_frame(MemScreen& screen, bool to_display) {
+  FrameHeader frame{};
+  if (xread(reinterpret_cast<uint8_t*>(&frame), kFrameHeaderBytes) !=
+      kFrameHeaderBytes)
+    return kFliShortRead;
+  if (frame.magic != kFrameMagic) return kFliBadFrame;
+  if (frame.size == kFrameHeaderBytes) return kFliOk;
+  // A size below the header, or a body the work buffer cannot take, is a
+  // frame that cannot be read whole.
+  if (frame.size < kFrameHeaderBytes ||
+      frame.size - kFrameHeaderBytes > kWorkBufferBytes)
+    return kFliShortRead;
+  const uint32_t body = frame.size - kFrameHeaderBytes;
+  if (xread(work_buffer.get(), body) != body) return kFliShortRead;
+  fli_uncomp(screen, frame, std::span<const uint8_t>(work_buffer.get(), body),
+             to_display);
+  return kFliOk;
+}
+
+int xfli_next_frame() { return xfli_read_display_frame(aa_screen, true); }
+
+int XPlayer() {
+  aa_goclock();
+  int32_t passes = 0;
+  uint32_t mark = aa_getclock();
+  int result = kFliOk;
+  int about_to_show = 1;
+  // A header that counts no frames would loop without ever polling a key.
+  if (fliheader.frame_count == 0) return result;
+  bool stop = false;
+  while (!stop && CheckLoop(passes)) {
+    if (loop_count > 0) ++passes;
+    page = 0;
+    position = 0;
+    for (int i = 0; i < fliheader.frame_count; ++i) {
+      about_to_show = i + 1;
+      stop = (pc::key_waiting() && ProcessKey() == 1) || !AwaitFrame(mark);
+      if (!stop) {
+        result = xfli_next_frame();
+        stop = result < 0;
+      }
+      if (stop) break;
+    }
+  }
+  crnt_frame = about_to_show;
+  return result;
+}
+
+}  // namespace celview

@@ -1,0 +1,356 @@
+// The coder's exact output: frames, colour, byte-run and line-delta data,
+// and the searches and comparisons they are built on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "flic/flic.h"
+
+void Cleanup() {}
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Picture {
+  Bytes pixels = Bytes(kFlicPixels, 0);
+  Bytes palette = Bytes(kPaletteBytes, 0);
+  uint8_t& at(int x, int y) { return pixels[y * kFlicWidth + x]; }
+};
+
+uint32_t le16(const uint8_t* p) { return p[0] | p[1] << 8; }
+uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
+
+Bytes encode(const Picture& previous, const Picture& picture, int type) {
+  Bytes buffer(kMaxFrameBytes, 0xCC);
+  const uint32_t length =
+      fli_comp_frame(buffer.data(), previous.pixels.data(),
+                     previous.palette.data(), picture.pixels.data(),
+                     picture.palette.data(), type);
+  EXPECT_LE(length, kMaxFrameBytes);
+  buffer.resize(length);
+  return buffer;
+}
+
+Bytes line_delta(const Picture& previous, const Picture& picture) {
+  Bytes out(kMaxFrameBytes, 0xCC);
+  const uint8_t* end = fii_lccomp(previous.pixels.data(), picture.pixels.data(),
+                                  out.data(), kFlicWidth, kFlicHeight);
+  if (end == nullptr) return {};
+  out.resize(static_cast<size_t>(end - out.data()));
+  return out;
+}
+
+Bytes chunk_header(uint32_t size, uint16_t type) {
+  return {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
+          uint8_t(size >> 24), uint8_t(type), uint8_t(type >> 8)};
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// A frame header followed by its chunks, checked field by field.
+void expect_frame_header(const Bytes& frame, uint32_t size, int chunks) {
+  ASSERT_GE(frame.size(), 16u);
+  EXPECT_EQ(le32(&frame[0]), size);
+  EXPECT_EQ(frame.size(), size);
+  EXPECT_EQ(le16(&frame[4]), kFrameMagic);
+  EXPECT_EQ(le16(&frame[6]), static_cast<uint32_t>(chunks));
+  EXPECT_TRUE(std::all_of(&frame[8], &frame[16], [](uint8_t b) { return b == 0; }));
+}
+
+Picture noise(uint32_t seed) {
+  std::mt19937 random(seed);
+  Picture picture;
+  for (uint8_t& b : picture.pixels) b = static_cast<uint8_t>(random());
+  for (uint8_t& b : picture.palette) b = static_cast<uint8_t>(random() % 64);
+  return picture;
+}
+
+TEST(CompFrame, IdenticalPicturesGiveABareHeader) {
+  Picture picture = noise(1);
+  const Bytes frame = encode(picture, picture, kFrameDelta);
+  expect_frame_header(frame, 16, 0);
+}
+
+struct PaletteCase {
+  const char* name;
+  std::vector<int> changed;
+  Bytes chunk;  // expected colour chunk, header and pad included
+};
+
+TEST(CompFrame, ColourChunkHoldsTheChangedEntries) {
+  Bytes all = concat({chunk_header(778, kChunkColor), {1, 0, 0, 0}});
+  for (int i = 0; i < 768; ++i) all.push_back(static_cast<uint8_t>(i % 64 ^ 1));
+  const std::vector<PaletteCase> cases = {
+      {"entry 5", {5}, concat({chunk_header(14, kChunkColor),
+                               {1, 0, 5, 1, 15 ^ 1, 16 ^ 1, 17 ^ 1, 0}})},
+      {"0, 1 and 255", {0, 1, 255},
+       concat({chunk_header(22, kChunkColor),
+               {2, 0, 0, 2, 1, 0, 3, 2, 5, 4, 253, 1, 60, 63, 62}, {0}})},
+      {"all", {}, all},
+  };
+  for (const PaletteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture before;
+    for (int i = 0; i < 768; ++i) before.palette[i] = static_cast<uint8_t>(i % 64);
+    Picture after = before;
+    std::vector<int> changed = c.changed;
+    if (changed.empty())
+      for (int e = 0; e < 256; ++e) changed.push_back(e);
+    for (int e : changed)
+      for (int k = 0; k < 3; ++k) after.palette[e * 3 + k] ^= 1;
+    const Bytes frame = encode(before, after, kFrameDelta);
+    expect_frame_header(frame, static_cast<uint32_t>(16 + c.chunk.size()), 1);
+    EXPECT_EQ(Bytes(frame.begin() + 16, frame.end()), c.chunk);
+  }
+}
+
+TEST(CompFrame, FirstFrameOfSingleColourLines) {
+  Picture picture;
+  for (int y = 0; y < kFlicHeight; ++y)
+    std::fill_n(&picture.at(0, y), kFlicWidth, static_cast<uint8_t>(y));
+  for (int i = 0; i < 768; ++i) picture.palette[i] = static_cast<uint8_t>(i * 7 % 64);
+  // The previous picture must not matter for a full frame.
+  const Bytes frame = encode(noise(2), picture, kFrameFull);
+  const uint32_t run_chunk = 6 + 200 * 7;
+  expect_frame_header(frame, 16 + 778 + run_chunk, 2);
+  EXPECT_EQ(Bytes(&frame[16], &frame[16 + 10]),
+            concat({chunk_header(778, kChunkColor), {1, 0, 0, 0}}));
+  EXPECT_EQ(Bytes(&frame[26], &frame[26 + 768]), picture.palette);
+  const uint8_t* chunk = &frame[16 + 778];
+  EXPECT_EQ(Bytes(chunk, chunk + 6), chunk_header(run_chunk, kChunkByteRun));
+  for (int y = 0; y < kFlicHeight; ++y) {
+    const uint8_t c = static_cast<uint8_t>(y);
+    ASSERT_EQ(Bytes(chunk + 6 + y * 7, chunk + 6 + y * 7 + 7),
+              (Bytes{3, 127, c, 127, c, 66, c}))
+        << "line " << y;
+  }
+}
+
+struct RunCase {
+  const char* name;
+  Bytes line;
+  Bytes expected;
+};
+
+Bytes repeat(int n, uint8_t value) { return Bytes(static_cast<size_t>(n), value); }
+
+TEST(ByteRun, LinesAreCutIntoRunsAndLiterals) {
+  Bytes no_runs(320);
+  for (int x = 0; x < 320; ++x) no_runs[x] = static_cast<uint8_t>(x % 2 ? 9 : x % 7);
+  const std::vector<RunCase> cases = {
+      {"literal, run, short tail", {1, 2, 3, 3, 3, 3, 4, 5},
+       {3, 0xFE, 1, 2, 4, 3, 0xFE, 4, 5}},
+      {"run of two is a literal", {1, 1, 2, 2, 2, 3, 3}, {3, 0xFE, 1, 1, 3, 2, 0xFE, 3, 3}},
+      {"run then two left", concat({repeat(7, 7), {9, 9}}), {2, 7, 7, 0xFE, 9, 9}},
+      {"run of 130", repeat(130, 4), {2, 127, 4, 3, 4}},
+      {"run of 129", repeat(129, 4), {2, 127, 4, 0xFE, 4, 4}},
+      {"run of 256", repeat(256, 4), {3, 127, 4, 127, 4, 0xFE, 4, 4}},
+      {"line without runs", no_runs,
+       concat({{3, 0x81}, Bytes(&no_runs[0], &no_runs[127]), {0x81},
+               Bytes(&no_runs[127], &no_runs[254]), {0xBE},
+               Bytes(&no_runs[254], &no_runs[320])})},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes out(1024, 0xCC);
+    const uint8_t* end = fii_brun(c.line.data(), c.line.data(), out.data(),
+                                  static_cast<int>(c.line.size()), 1);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(Bytes(out.cbegin(), out.cbegin() + (end - out.data())), c.expected);
+  }
+}
+
+// Lines of pixels with no run of 3, distinct from colour 0.
+void fill_without_runs(Picture& picture, int y, int from, int to) {
+  for (int x = from; x < to; ++x)
+    picture.at(x, y) = static_cast<uint8_t>((x * 7 + y * 13) % 251 + 1);
+}
+
+TEST(ByteRun, GivesUpWhenTheDataReaches60000Bytes) {
+  // 184 lines without runs take 324 bytes each, 15 blank lines 7 each, and
+  // one line of n literal bytes and a run takes n + 6: 59999 + (n - 272).
+  for (auto [n, gives_up] : {std::pair{272, false}, std::pair{273, true}}) {
+    SCOPED_TRACE(n);
+    Picture picture;
+    for (int y = 0; y < 184; ++y) fill_without_runs(picture, y, 0, 320);
+    fill_without_runs(picture, 184, 0, n);
+    Bytes out(kMaxFrameBytes);
+    const uint8_t* end = fii_brun(picture.pixels.data(), picture.pixels.data(),
+                                  out.data(), kFlicWidth, kFlicHeight);
+    if (gives_up) {
+      EXPECT_EQ(end, nullptr);
+    } else {
+      ASSERT_NE(end, nullptr);
+      EXPECT_EQ(end - out.data(), 59999);
+    }
+  }
+}
+
+TEST(CompFrame, NoiseIsSentAsACopyChunk) {
+  const Picture before = noise(3);
+  Picture after = noise(4);
+  for (int type : {kFrameDelta, kFrameFull}) {
+    SCOPED_TRACE(type);
+    after.palette = before.palette;
+    after.palette[5 * 3] ^= 1;
+    const Bytes frame = encode(before, after, type);
+    const uint32_t colour = type == kFrameFull ? 778 : 14;
+    expect_frame_header(frame, 16 + colour + 64006, 2);
+    EXPECT_EQ(le16(&frame[16 + 4]), kChunkColor);
+    const uint8_t* chunk = &frame[16 + colour];
+    EXPECT_EQ(Bytes(chunk, chunk + 6), chunk_header(64006, kChunkCopy));
+    EXPECT_EQ(Bytes(chunk + 6, chunk + 64006), after.pixels);
+  }
+}
+
+struct LineCase {
+  const char* name;
+  std::vector<std::pair<int, uint8_t>> changes;  // column, new value on line 10
+  Bytes line;                                    // expected coded line
+};
+
+TEST(LineDelta, ChangedLinesAreCodedPacketByPacket) {
+  const std::vector<LineCase> cases = {
+      {"one pixel at column 300", {{300, 9}}, {2, 255, 1, 0, 44, 1, 9}},
+      {"last three pixels", {{317, 1}, {318, 2}, {319, 3}},
+       {2, 255, 1, 0, 61, 3, 1, 2, 3}},
+      {"skip of exactly 256", {{256, 5}}, {2, 255, 1, 0, 0, 1, 5}},
+      {"short tail with an unchanged gap", {{315, 4}, {319, 6}},
+       {3, 255, 1, 0, 59, 1, 4, 3, 1, 6}},
+      {"run", {{5, 8}, {6, 8}, {7, 8}, {8, 8}, {9, 8}, {10, 8}},
+       {1, 5, 0xFA, 8}},
+      {"literal ends at three unchanged", {{0, 1}, {1, 2}, {2, 3}, {6, 5}, {7, 6}},
+       {2, 0, 3, 1, 2, 3, 3, 2, 5, 6}},
+      {"literal spans two unchanged", {{0, 1}, {1, 2}, {4, 3}},
+       {1, 0, 5, 1, 2, 0, 0, 3}},
+      {"literal ends where a run starts",
+       {{0, 1}, {1, 2}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {7, 3}},
+       {3, 0, 2, 1, 2, 0, 0xFB, 7, 0, 1, 3}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture before, after;
+    for (auto [x, v] : c.changes) after.at(x, 10) = v;
+    EXPECT_EQ(line_delta(before, after), concat({{10, 0, 1, 0}, c.line}));
+  }
+}
+
+TEST(LineDelta, RunStopsWhereFourPixelsAreUnchanged) {
+  Picture before, after;
+  std::fill_n(&before.at(8, 3), 4, uint8_t{7});
+  std::fill_n(&after.at(0, 3), 20, uint8_t{7});
+  EXPECT_EQ(line_delta(before, after),
+            (Bytes{3, 0, 1, 0, 2, 0, 0xF8, 7, 4, 0xF8, 7}));
+}
+
+TEST(LineDelta, FirstAndLastLinesBoundTheChunk) {
+  Picture before, after;
+  after.at(0, 0) = 4;
+  after.at(319, 199) = 5;
+  const Bytes data = line_delta(before, after);
+  Bytes expected = {0, 0, 200, 0, 1, 0, 1, 4};
+  expected.insert(expected.end(), 198, 0);
+  const Bytes last = {2, 255, 1, 0, 63, 1, 5};
+  expected.insert(expected.end(), last.begin(), last.end());
+  EXPECT_EQ(data, expected);
+
+  // As a frame: chunk of 6 + 213 bytes, padded to an even 220.
+  const Bytes frame = encode(before, after, kFrameDelta);
+  expect_frame_header(frame, 16 + 220, 1);
+  EXPECT_EQ(Bytes(&frame[16], &frame[22]), chunk_header(220, kChunkLineDelta));
+  EXPECT_EQ(Bytes(&frame[22], &frame[22 + data.size()]), data);
+  EXPECT_EQ(frame.back(), 0);
+}
+
+TEST(LineDelta, UnchangedLinesBelowTheLastChangedOneAreDropped) {
+  Picture before, after;
+  after.at(100, 50) = 1;
+  after.at(100, 52) = 1;
+  EXPECT_EQ(line_delta(before, after),
+            (Bytes{50, 0, 3, 0, 1, 100, 1, 1, 0, 1, 100, 1, 1}));
+}
+
+TEST(LineDelta, NoiseReachesTheLimit) {
+  EXPECT_TRUE(line_delta(noise(5), noise(6)).empty());
+}
+
+// Windows for the searches, as masks: 'd' where old and new differ.
+struct SkipCase {
+  const char* mask;
+  int m;
+  int expected;
+};
+
+TEST(Searches, TnskipFindsTheEndOfAChangedStretch) {
+  const std::vector<SkipCase> cases = {
+      {"", 3, 0},          {"ddd", 3, 3},       {"d===d", 3, 1},
+      {"d==d===", 3, 4},   {"dd==", 3, 2},      {"dd=d", 3, 4},
+      {"d=", 4, 1},        {"====", 4, 0},      {"d=d=d=d", 3, 7},
+      {"dd===", 4, 2},     {"dd===d", 4, 6},    {"d====d", 4, 1},
+      {"d=d==d==", 3, 6},
+  };
+  for (const SkipCase& c : cases) {
+    SCOPED_TRACE(c.mask);
+    const int n = static_cast<int>(std::strlen(c.mask));
+    Bytes old_bytes(static_cast<size_t>(n) + 8, 0), new_bytes(old_bytes.size(), 0);
+    for (int i = 0; i < n; ++i) new_bytes[i] = c.mask[i] == 'd' ? 1 : 0;
+    // Bytes past the window differ, so nothing past it may count.
+    for (size_t i = n; i < new_bytes.size(); ++i) new_bytes[i] = 1;
+    EXPECT_EQ(fii_tnskip(old_bytes.data(), new_bytes.data(), n, c.m), c.expected);
+  }
+}
+
+struct SameCase {
+  const char* window;
+  int m;
+  int expected;
+};
+
+TEST(Searches, TnsameFindsTheFirstLongRun) {
+  const std::vector<SameCase> cases = {
+      {"", 4, 0},         {"abcd", 4, 4},    {"abbbb", 4, 1},
+      {"aabbbbc", 4, 2},  {"abbb", 4, 4},    {"aaaa", 4, 0},
+      {"abcccc", 4, 2},   {"abccc", 4, 5},   {"abbbcccc", 4, 4},
+      {"aabbb", 3, 2},    {"aaab", 4, 4},
+  };
+  for (const SameCase& c : cases) {
+    SCOPED_TRACE(c.window);
+    const int n = static_cast<int>(std::strlen(c.window));
+    // The window is followed by more of its last byte: a run cut by the
+    // end of the window is measured inside it only.
+    std::string bytes = std::string(c.window) + std::string(8, n ? c.window[n - 1] : 'z');
+    EXPECT_EQ(fii_tnsame(reinterpret_cast<const uint8_t*>(bytes.data()), n, c.m),
+              c.expected);
+  }
+}
+
+TEST(Comparisons, CountLeadingBytesAndWords) {
+  constexpr int kLength = 37;  // crosses several 8-byte blocks and a tail
+  for (int n : {0, 1, 7, 8, 9, 16, kLength}) {
+    for (int p = 0; p <= kLength; ++p) {
+      SCOPED_TRACE(testing::Message() << "n " << n << " first mismatch " << p);
+      Bytes a(kLength + 1, 5), b = a, same = a;
+      b[p] = 6;  // a and b part at p
+      Bytes unlike(kLength + 1, 6);
+      unlike[p] = 5;  // a and unlike meet at p
+      same[p] = 9;    // a's run of 5 ends at p
+      const int expected = std::min(p, n);
+      EXPECT_EQ(i86_bcompare(a.data(), b.data(), n), expected);
+      EXPECT_EQ(i86_bcontrast(a.data(), unlike.data(), n), expected);
+      // The first byte always belongs to its own run.
+      EXPECT_EQ(i86_bsame(same.data(), n), std::min(std::max(p, 1), n));
+      EXPECT_EQ(i86_wcompare(a.data(), b.data(), n / 2), std::min(p / 2, n / 2));
+    }
+  }
+}
+
+}  // namespace

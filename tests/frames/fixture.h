@@ -1,0 +1,244 @@
+#pragma once
+// An editor with a working flic in a fresh directory, on the headless
+// machine, and a checker that decodes the working flic frame by frame
+// against the pictures the test shot.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/edit/background.h"
+#include "editor/frames/framestore.h"
+#include "editor/panels/fonts.h"
+#include "editor/panels/message.h"
+#include "editor/shell/globals.h"
+#include "editor/shell/mouse.h"
+#include "editor/shell/shell.h"
+#include "editor/shell/workfiles.h"
+#include "flic/flic.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+
+namespace framestest {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Picture {
+  Bytes pixels = Bytes(kFlicPixels, 0);
+  Bytes palette = Bytes(kPaletteBytes, 0);
+  bool operator==(const Picture&) const = default;
+};
+
+// A picture unlike that of any other seed: a gradient, a block whose place
+// depends on the seed, and one palette entry of its own, so that frames
+// carry both pixel and colour changes.
+inline Picture Pattern(int seed) {
+  Picture p;
+  std::memcpy(p.palette.data(), aa_default_colors, kPaletteBytes);
+  for (int y = 0; y < kFlicHeight; ++y)
+    for (int x = 0; x < kFlicWidth; ++x)
+      p.pixels[y * kFlicWidth + x] = static_cast<uint8_t>((x + y) / 8 + 40);
+  const int bx = (seed * 37) % 260, by = (seed * 23) % 150;
+  for (int y = by; y < by + 40; ++y)
+    for (int x = bx; x < bx + 50; ++x)
+      p.pixels[y * kFlicWidth + x] = static_cast<uint8_t>(seed * 7 + 1);
+  p.palette[3 * (seed % 200 + 30)] = static_cast<uint8_t>(seed % 64);
+  return p;
+}
+
+// Pixels that defeat the coders: the frame becomes a copy chunk.
+inline Picture Noise(uint32_t seed) {
+  Picture p;
+  std::memcpy(p.palette.data(), aa_default_colors, kPaletteBytes);
+  for (auto& b : p.pixels) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(seed >> 16);
+  }
+  return p;
+}
+
+inline Picture Canvas() {
+  Picture p;
+  std::memcpy(p.pixels.data(), pc::vram, kFlicPixels);
+  std::memcpy(p.palette.data(), aa_colors, kPaletteBytes);
+  return p;
+}
+
+inline void PutOnCanvas(const Picture& p) {
+  std::memcpy(pc::vram, p.pixels.data(), kFlicPixels);
+  std::memcpy(aa_colors, p.palette.data(), kPaletteBytes);
+  aa_set_colors(0, 256, aa_colors);
+}
+
+inline Bytes ReadWholeFile(const char* name) {
+  Bytes out;
+  if (std::FILE* f = std::fopen(name, "rb")) {
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+      out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+// Frames as stored: the offset of each and its bytes.
+struct StoredFrame {
+  uint32_t offset = 0;
+  Bytes bytes;
+};
+
+inline std::vector<StoredFrame> SplitFrames(const Bytes& file, int count,
+                                            uint32_t first = 128) {
+  std::vector<StoredFrame> frames;
+  uint32_t at = first;
+  for (int i = 0; i < count && at + 16 <= file.size(); ++i) {
+    uint32_t size;
+    std::memcpy(&size, file.data() + at, 4);
+    if (size < 16 || at + size > file.size()) break;
+    frames.push_back({at, Bytes(file.begin() + at, file.begin() + at + size)});
+    at += size;
+  }
+  return frames;
+}
+
+// Chunk types of a stored frame, in order.
+inline std::vector<uint16_t> ChunkTypes(const Bytes& frame) {
+  std::vector<uint16_t> types;
+  uint16_t count;
+  std::memcpy(&count, frame.data() + 6, 2);
+  size_t at = 16;
+  for (int i = 0; i < count && at + 6 <= frame.size(); ++i) {
+    uint32_t size;
+    uint16_t type;
+    std::memcpy(&size, frame.data() + at, 4);
+    std::memcpy(&type, frame.data() + at + 4, 2);
+    types.push_back(type);
+    at += size & 0xFFFF;
+  }
+  return types;
+}
+
+// The first expected.size() frames of `file` decode into `expected`.
+inline ::testing::AssertionResult Decodes(
+    const Bytes& file, const std::vector<Picture>& expected,
+    std::vector<StoredFrame>* frames = nullptr) {
+  const auto stored = SplitFrames(file, static_cast<int>(expected.size()));
+  if (stored.size() != expected.size())
+    return ::testing::AssertionFailure()
+           << "only " << stored.size() << " of " << expected.size()
+           << " frames are whole";
+  MemScreenPtr screen = aa_alloc_mem_screen();
+  aa_clear_screen(*screen);
+  for (size_t i = 0; i < stored.size(); ++i) {
+    FrameHeader header;
+    std::memcpy(&header, stored[i].bytes.data(), sizeof header);
+    if (header.magic != kFrameMagic)
+      return ::testing::AssertionFailure() << "frame " << i + 1 << " magic";
+    fli_uncomp(*screen, header,
+               std::span<const uint8_t>(stored[i].bytes).subspan(16), false);
+    Picture got;
+    std::memcpy(got.pixels.data(), screen->pixels, kFlicPixels);
+    std::memcpy(got.palette.data(), screen->colors, kPaletteBytes);
+    if (!(got == expected[i]))
+      return ::testing::AssertionFailure() << "frame " << i + 1 << " differs";
+  }
+  if (frames != nullptr) *frames = stored;
+  return ::testing::AssertionSuccess();
+}
+
+class FrameStoreFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir_template[] = "/tmp/cel_frames_XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    dir_ = dir_template;
+    old_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+
+    pc::headless::reset();
+    ASSERT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
+    ASSERT_EQ(InitMouse(), 2);
+    LoadSmallFont(0);
+    work_frame = aa_alloc_mem_screen();
+    image_buffer = work_frame->pixels;
+    last_frame = aa_alloc_mem_screen();
+    restore_buffer = std::make_unique<uint8_t[]>(kScreenImageAlloc);
+    object_buffer = std::make_unique<uint8_t[]>(kScreenImageAlloc);
+    std::memcpy(aa_colors, aa_default_colors, kPaletteBytes);
+    ResetFiles(0);
+    ResetVariables();
+    ResetEffects();
+    ResetBuffers();
+    ASSERT_EQ(MakeMessagePanel(), 1);
+    frame_modified = fli_modified = 0;
+  }
+
+  void TearDown() override {
+    DestroyMessagePanel();
+    if (outfile > 0) dos_close(outfile);
+    outfile = 0;
+    if (backfp != nullptr) std::fclose(backfp);
+    backfp = nullptr;
+    DeleteBufferFiles();
+    std::filesystem::current_path(old_dir_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  int Frames() const { return fliheader.frame_count; }
+
+  // Paints `p` on the canvas and shoots it as the current frame, keeping
+  // the list of what the flic should show.
+  void Shoot(const Picture& p) {
+    const int k = crnt_frame;
+    PutOnCanvas(p);
+    frame_modified = 1;
+    ShootIt();
+    if (k > static_cast<int>(shots_.size()))
+      shots_.push_back(p);
+    else
+      shots_[k - 1] = p;
+  }
+
+  void ShootAll(const std::vector<Picture>& pictures) {
+    for (const Picture& p : pictures) Shoot(p);
+  }
+
+  // Goes to frame k as the user would (canvas shows it).
+  void Go(int k) {
+    crnt_frame = SetFrame(0, 0);
+    crnt_frame = SetFrame(k, 1);
+  }
+
+  // The working flic decodes, frame by frame, into exactly the pictures
+  // shot; last_frame and the file position are those of the current frame.
+  void CheckFlic(const std::vector<Picture>& expected) {
+    SCOPED_TRACE("checking the working flic");
+    ASSERT_EQ(Frames(), static_cast<int>(expected.size()));
+    const Bytes file = ReadWholeFile(kWorkingFlicName);
+    std::vector<StoredFrame> stored;
+    ASSERT_TRUE(Decodes(file, expected, &stored));
+    const int held = std::min(crnt_frame, Frames());
+    if (held >= 1) {
+      EXPECT_EQ(0, std::memcmp(last_frame->pixels,
+                               expected[held - 1].pixels.data(), kFlicPixels))
+          << "last_frame is not frame " << held;
+      EXPECT_EQ(dos_tell(outfile),
+                static_cast<int32_t>(stored[held - 1].offset +
+                                     stored[held - 1].bytes.size()));
+    }
+  }
+
+  void CheckFlic() { CheckFlic(shots_); }
+
+  std::vector<Picture> shots_;
+  std::filesystem::path dir_, old_dir_;
+};
+
+}  // namespace framestest

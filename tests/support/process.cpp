@@ -1,0 +1,130 @@
+#include "tests/support/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace celtest {
+namespace {
+
+struct Pipe {
+  int read_end = -1;
+  int write_end = -1;
+};
+
+Pipe MakePipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  return {fds[0], fds[1]};
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+[[noreturn]] void RunChild(const RunOptions& options, Pipe& in, Pipe& out,
+                           Pipe& err) {
+  ::dup2(in.read_end, 0);
+  ::dup2(out.write_end, 1);
+  ::dup2(err.write_end, 2);
+  for (const auto& name : options.unset_env) ::unsetenv(name.c_str());
+  for (const auto& [name, value] : options.env)
+    ::setenv(name.c_str(), value.c_str(), 1);
+  if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) _exit(126);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(options.program.c_str()));
+  for (const auto& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(options.program.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+RunResult RunProgram(const RunOptions& options) {
+  Pipe in = MakePipe(), out = MakePipe(), err = MakePipe();
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) RunChild(options, in, out, err);
+
+  CloseFd(in.read_end);
+  CloseFd(out.write_end);
+  CloseFd(err.write_end);
+  ::fcntl(in.write_end, F_SETFL, O_NONBLOCK);
+  // A child that stops reading must not kill the test with SIGPIPE.
+  ::signal(SIGPIPE, SIG_IGN);
+
+  RunResult result;
+  size_t fed = 0;
+  if (options.stdin_text.empty()) CloseFd(in.write_end);
+  const auto deadline =
+      std::chrono::steady_clock::now() +
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(options.timeout_seconds));
+
+  while (out.read_end >= 0 || err.read_end >= 0) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) {
+      result.timed_out = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fds[3];
+    int count = 0;
+    auto add = [&](int fd, short events) {
+      if (fd >= 0) fds[count++] = pollfd{fd, events, 0};
+    };
+    add(out.read_end, POLLIN);
+    add(err.read_end, POLLIN);
+    add(in.write_end, POLLOUT);
+    const int ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
+    if (::poll(fds, count, ms) < 0 && errno != EINTR) break;
+    for (int i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == in.write_end) {
+        const ssize_t n = ::write(in.write_end, options.stdin_text.data() + fed,
+                                  options.stdin_text.size() - fed);
+        if (n > 0) fed += static_cast<size_t>(n);
+        if (n < 0 || fed == options.stdin_text.size()) CloseFd(in.write_end);
+        continue;
+      }
+      char buffer[4096];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      const bool is_out = fds[i].fd == out.read_end;
+      if (n <= 0) {
+        CloseFd(is_out ? out.read_end : err.read_end);
+      } else {
+        (is_out ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+      }
+    }
+  }
+  CloseFd(in.write_end);
+  CloseFd(out.read_end);
+  CloseFd(err.read_end);
+
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+std::string Describe(const RunResult& result) {
+  std::string text = "exit " + std::to_string(result.exit_status);
+  if (result.signal != 0) text += ", signal " + std::to_string(result.signal);
+  if (result.timed_out) text += ", timed out";
+  text += "\n--- stdout ---\n" + result.out + "\n--- stderr ---\n" + result.err;
+  return text;
+}
+
+}  // namespace celtest

@@ -1,0 +1,37 @@
+#pragma once
+// Runs a program as a child process with chosen arguments, environment and
+// standard input, and captures what it prints and how it ended.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace celtest {
+
+struct RunOptions {
+  std::string program;
+  std::vector<std::string> args;
+  // Set (or replaced) on top of this process's environment.
+  std::vector<std::pair<std::string, std::string>> env;
+  // Removed from the inherited environment.
+  std::vector<std::string> unset_env;
+  // Fed to standard input, which is then closed (end of input).
+  std::string stdin_text;
+  std::string cwd;  // empty: this process's
+  double timeout_seconds = 30;
+};
+
+struct RunResult {
+  int exit_status = -1;  // -1 unless the program exited
+  int signal = 0;        // the signal that ended it, if any
+  bool timed_out = false;  // killed after the timeout
+  std::string out;
+  std::string err;
+};
+
+RunResult RunProgram(const RunOptions& options);
+
+// What a result looks like in a test failure message.
+std::string Describe(const RunResult& result);
+
+}  // namespace celtest
