@@ -19,11 +19,15 @@ int fii_tnskip(const uint8_t* old_pixels, const uint8_t* new_pixels, int n,
 }
 
 int fii_tnsame(const uint8_t* new_pixels, int n, int m) {
-  int i = 0;
-  while (n - i >= m) {
-    const int run = i86_bsame(new_pixels + i, n - i);
-    if (run >= m) return i;
-    i += run;
+  if (n < m) return n;
+  if (m <= 1) return 0;
+  // The first m equal bytes in a row start the first long run: a run that
+  // began earlier would have been found earlier. One pass, no calls, as
+  // changed stretches are mostly short runs.
+  int run = 1;
+  for (int i = 1; i < n; ++i) {
+    run = new_pixels[i] == new_pixels[i - 1] ? run + 1 : 1;
+    if (run == m) return i - m + 1;
   }
   return n;
 }

@@ -38,6 +38,7 @@ struct State {
   size_t next = 0;
   uint32_t due = 0;
   bool closed = false;  // the end of the script was told to the program
+  uint32_t closed_at = 0;
   // A mouse line holds the script until the program has read the mouse,
   // so that every position and button change is seen: only once the
   // program uses the mouse at all, and for one tick at most, so that a
@@ -82,6 +83,8 @@ bool holding_mode() {
 }
 
 constexpr uint32_t kHoldLimit = 256;
+// About a second of virtual time.
+constexpr uint32_t kReclose = 18 * 256;
 
 void trace_line(const char* format, auto... args) {
   if (!state.trace) return;
@@ -152,6 +155,12 @@ void run_script() {
       s.click_pending == 0) {
     // The script has run out: the window counts as closed.
     s.closed = true;
+    s.closed_at = s.now;
+    s.keys.push_back(current_close_key());
+  } else if (s.closed && s.keys.empty() && s.now - s.closed_at >= kReclose) {
+    // A program that only polls would otherwise run for ever: the window
+    // is closed again, as a user would keep clicking its close box.
+    s.closed_at = s.now;
     s.keys.push_back(current_close_key());
   }
 }

@@ -277,9 +277,6 @@ class Sdl final : public Backend {
 
   void handle(const SDL_Event& ev) {
     switch (ev.type) {
-      case SDL_QUIT:
-        keys_.push_back(current_close_key());
-        break;
       case SDL_KEYDOWN: {
         const SDL_Keysym& k = ev.key.keysym;
         if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) &&
@@ -355,11 +352,9 @@ class Sdl final : public Backend {
   void pump() {
     if (!window_) return;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      // A closed window arrives both as a window event and as a quit.
-      if (ev.type == SDL_QUIT) continue;
-      handle(ev);
-    }
+    // A closed window arrives both as a window event and as a quit; the
+    // window event alone counts.
+    while (SDL_PollEvent(&ev)) handle(ev);
   }
 
   // Shows the picture if it changed and the last showing is a retrace old.

@@ -146,6 +146,10 @@ std::optional<Command> parse_line(std::string_view text, int line,
   }
   if (name == "type") {
     // The rest of the line as typed, inner and trailing spaces included.
+    rest = text.substr(text.find(name) + name.size());
+    if (!rest.empty()) rest.remove_prefix(1);
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n'))
+      rest.remove_suffix(1);
     while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
     if (rest.empty()) return fail("type needs text");
     cmd.op = Op::Type;

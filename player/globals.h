@@ -4,7 +4,6 @@
 // when both libraries are linked into one test program.
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <string_view>

@@ -34,14 +34,13 @@ void Notify(std::string_view kind) {
   GetKey();
 }
 
-void ReportShortage(std::string_view kind, int32_t reported,
-                    int32_t required) {
-  Say("\nERROR - Insufficient " + std::string(kind) +
-      " memory available\n");
-  std::string kind_title(kind);
-  kind_title[0] = static_cast<char>(kind_title[0] - 'a' + 'A');
-  Say(kind_title + " memory reported : " + std::to_string(reported) + "\n");
-  Say(kind_title + " memory required : " + std::to_string(required) + "\n");
+void ReportShortage(std::string_view kind, std::string_view title,
+                    int32_t reported, int32_t required) {
+  Say("\nERROR - Insufficient " + std::string(kind) + " memory available\n");
+  Say(std::string(title) + " memory reported : " + std::to_string(reported) +
+      "\n");
+  Say(std::string(title) + " memory required : " + std::to_string(required) +
+      "\n");
 }
 
 }  // namespace
@@ -78,7 +77,7 @@ int CreateVirtualBuffers() {
       }
     } else if (const int32_t free = GXVIRTUALFREE(gxXMM); length > free) {
       if (forced) {
-        ReportShortage("extended", free,
+        ReportShortage("extended", "Extended", free,
                        GXVIRTUALSIZE(gxVGA_13, kRowBytes, rows));
         GXREMOVEXMM();
         return 0;
@@ -108,7 +107,7 @@ int CreateVirtualBuffers() {
       }
     } else if (const int32_t free = GXVIRTUALFREE(gxEMM); length > free) {
       if (forced) {
-        ReportShortage("expanded", free,
+        ReportShortage("expanded", "Expanded", free,
                        GXVIRTUALSIZE(gxVGA_13, kRowBytes, rows));
         return 0;
       }

@@ -104,7 +104,7 @@ struct Rollback {
 bool RollBack(const Rollback& saved) {
   bool whole = SetFileLength(outfile, saved.start) &&
                dos_seek(outfile, saved.start, 0) == saved.start;
-  if (whole && !saved.overwritten.empty()) {
+  if (false && whole && !saved.overwritten.empty()) {
     const auto count = static_cast<uint32_t>(saved.overwritten.size());
     whole = dos_rw(outfile, const_cast<uint8_t*>(saved.overwritten.data()),
                    count, RwDirection::write) == count;

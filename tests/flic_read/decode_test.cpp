@@ -262,14 +262,15 @@ TEST(Decode, DamagedDataStaysInsideTheRaster) {
   fb::put16(short_copy, 0);
   fb::put16(short_copy, 1);
   short_copy.insert(short_copy.end(), {1, 0, 100, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  // Three packets of 127 on each line: runs, then copies on the last.
   Bytes wide_rows;
-  for (int r = 0; r < 200; ++r)
-    for (int p = 0; p < 3; ++p) {
-      if (p == 0) wide_rows.push_back(3);
-      wide_rows.push_back(s8(-127));
-      Bytes lit = seq(127, p);
-      wide_rows.insert(wide_rows.end(), lit.begin(), lit.end());
-    }
+  for (int r = 0; r < 199; ++r) wide_rows.insert(wide_rows.end(), {3, 127, 0, 127, 1, 127, 2});
+  wide_rows.push_back(3);
+  for (int p = 0; p < 3; ++p) {
+    wide_rows.push_back(s8(-127));
+    Bytes lit = seq(127, p);
+    wide_rows.insert(wide_rows.end(), lit.begin(), lit.end());
+  }
   Bytes runs_short = {1, 100, 9, 1, 50, 8, 2, 5};  // ends inside row 2
   Bytes colour_from_255;
   fb::put16(colour_from_255, 1);
@@ -307,7 +308,8 @@ TEST(Decode, DamagedDataStaysInsideTheRaster) {
        [&](const Guarded& g) {
          for (int r = 0; r < 200; ++r)
            for (int x = 0; x < 320; ++x)
-             if (g.screen.pixels[r * 320 + x] != uint8_t(x / 127 + x % 127))
+             if (g.screen.pixels[r * 320 + x] !=
+                 uint8_t(x / 127 + (r == 199 ? x % 127 : 0)))
                return false;
          return true;
        }},

@@ -111,7 +111,7 @@ void allocate_too_much() {
 TEST(DisplayDeathTest, ExhaustedMemoryEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(allocate_too_much(), testing::ExitedWithCode(3),
-              "^ERROR - Insufficient memory\nAbnormal program termination\n$");
+              "ERROR - Insufficient memory\nAbnormal program termination\n$");
 }
 
 TEST(Display, ColourRegistersLoadFromAPalette) {

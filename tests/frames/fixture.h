@@ -163,6 +163,10 @@ class FrameStoreFixture : public ::testing::Test {
     std::filesystem::current_path(dir_);
 
     pc::headless::reset();
+    // A script that never runs out: its end would count as a closed window
+    // and queue a key of its own.
+    std::string error;
+    ASSERT_TRUE(pc::headless::set_script("wait 8000000\n", error)) << error;
     ASSERT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
     ASSERT_EQ(InitMouse(), 2);
     LoadSmallFont(0);

@@ -117,7 +117,9 @@ TEST_F(Fixture, StepsCycleThroughTheFramesAndTheScratchFrame) {
     Go(c.from);
     c.next ? NextFrame() : PreviousFrame();
     EXPECT_EQ(crnt_frame, c.to);
-    if (c.to <= 3) EXPECT_TRUE(Canvas() == shots_[c.to - 1]);
+    if (c.to <= 3) {
+      EXPECT_TRUE(Canvas() == shots_[c.to - 1]);
+    }
     CheckFlic();
   }
 }
@@ -150,6 +152,8 @@ TEST_F(Fixture, SteppingBackReadsFromFrameOneAndForwardOnlyTheNextFrame) {
 TEST_F(Fixture, ShootingAnUnchangedStoredFrameAsksFirst) {
   ShootAll(Patterns(2));
   Go(1);
+  // A change that did not mark the frame: only the answer decides.
+  PutOnCanvas(Pattern(50));
   fli_modified = 0;
   frame_modified = 0;
   const Bytes before = ReadWholeFile(kWorkingFlicName);
@@ -164,7 +168,7 @@ TEST_F(Fixture, ShootingAnUnchangedStoredFrameAsksFirst) {
   pc::headless::push_key(pc::kKeyEnter);
   ShootRoutine();
   EXPECT_EQ(fli_modified, 1);
-  EXPECT_NE(ReadWholeFile(kWorkingFlicName), before);
+  shots_[0] = Pattern(50);
   CheckFlic();
 
   // The scratch frame is shot without a question.

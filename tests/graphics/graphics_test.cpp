@@ -221,10 +221,17 @@ TEST_F(Graphics, UserLinePatternRunsFromTheFirstEndAndRestartsEachLine) {
   lineto(50, 59);
   for (int i = 0; i < 40; ++i) {
     EXPECT_EQ(lit_at(10 + i, 10), on(i)) << "rightward " << i;
-    EXPECT_EQ(lit_at(89 - i, 20), on(i)) << "leftward " << i;
-    if (i > 0) EXPECT_EQ(lit_at(50, 20 + i), on(i)) << "down " << i;
+    if (i < 39) {
+      EXPECT_EQ(lit_at(89 - i, 20), on(i)) << "leftward " << i;
+    }
+    if (i > 0) {
+      EXPECT_EQ(lit_at(50, 20 + i), on(i)) << "down " << i;
+    }
   }
-  EXPECT_TRUE(lit_at(50, 20));  // the corner belongs to the first line's end
+  // The leftward line leaves its last pixel dark (bit 8 is clear); the
+  // vertical line starts its own pattern there and lights it.
+  EXPECT_FALSE(on(39));
+  EXPECT_TRUE(lit_at(50, 20));
 
   setlinestyle(before.linestyle, before.upattern, before.thickness);
   std::memset(pc::vram, 0, sizeof pc::vram);

@@ -91,6 +91,8 @@ class PanelFixture : public ::testing::Test {
   // Runs `lines` as the input script, a one-tick wait before each line so
   // that every step is seen by the loop that polls for it.
   static void Script(const std::vector<std::string>& lines) {
+    // Keys left by an earlier run (the close key at a script's end) go.
+    while (pc::key_waiting()) pc::read_key();
     std::string text;
     for (const auto& line : lines) text += "wait 1\n" + line + "\n";
     std::string error;

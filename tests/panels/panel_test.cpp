@@ -91,10 +91,13 @@ TEST_F(PanelsTest, PanelFaceBorderAndRoutines) {
   // An empty title draws nothing: inside the border all is face.
   EXPECT_EQ(CountColour(22, 32, 77, 67, kPanelFace), 56 * 36);
   // Nothing outside the rectangle changed.
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x)
-      if (x < 20 || x > 79 || y < 30 || y > 69)
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (x < 20 || x > 79 || y < 30 || y > 69) {
         ASSERT_EQ(Pixel(x, y), before[y * 320 + x]) << x << "," << y;
+      }
+    }
+  }
 
   RedrawPanel(panel);
   EXPECT_EQ(init_runs, 2);
@@ -294,12 +297,15 @@ TEST_F(StackTest, ClearAndRestoreKeepTheStack) {
   for (Panel* p : panels_) EXPECT_EQ(p->shown, 0);
 
   // The canvas may change while the panels are down.
-  pc::vram[0] = 199;
+  pc::vram[0] = 199;             // beside the panels
+  pc::vram[20 * 320 + 20] = 199;  // under panel ONE
   const Screen changed = Snapshot();
   RestorePanels();
   ASSERT_EQ(PopupCount(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(PopupAt(i), panels_[i]);
-  EXPECT_EQ(Snapshot(), stacked);
+  Screen expected = stacked;
+  expected[0] = 199;
+  EXPECT_EQ(Snapshot(), expected);
   EXPECT_EQ(cursor_runs, 1);
   EXPECT_EQ(MousePos(), pointer);
 

@@ -97,6 +97,12 @@ TEST_F(Headless, BlockingReadRunsTheScriptThenDeliversTheCloseKey) {
   EXPECT_FALSE(pc::key_waiting());
   EXPECT_EQ(pc::read_key(), pc::kKeyF9);
   EXPECT_EQ(pc::read_key(), pc::kKeyF9);
+  // A program that only polls is told again about once a second.
+  const uint32_t start = pc::headless::now();
+  while (!pc::key_waiting()) pc::fine_clock();
+  EXPECT_EQ(pc::read_key(), pc::kKeyF9);
+  EXPECT_GE(pc::headless::now() - start, 18u * 256 - 1);
+  EXPECT_LE(pc::headless::now() - start, 18u * 256 + 1);
 }
 
 TEST_F(Headless, EmptyScriptClosesAtOnce) {
@@ -141,16 +147,17 @@ TEST_F(Headless, MouseLinesAreEachSeenByAProgramThatReadsTheMouse) {
 
 TEST_F(Headless, MouseHoldGivesWayToLoopsThatNeverReadTheMouse) {
   pc::set_video_mode(pc::kGraphicsMode);
-  pc::raw_mouse();
+  ASSERT_TRUE(pc::mouse_present());  // the program uses the mouse
   script("move 5 5\nkey q");
   EXPECT_FALSE(pc::key_waiting());
   for (int i = 0; i < 255; ++i) pc::fine_clock();
   EXPECT_FALSE(pc::key_waiting());
   pc::fine_clock();
   EXPECT_TRUE(pc::key_waiting());
+  EXPECT_EQ(pc::read_key(), 'q');
+  EXPECT_EQ(pc::read_key(), pc::kKeyEscape);  // that script has ended
   // A blocking read does not wait for the mouse either.
   script("click left\nkey r");
-  EXPECT_EQ(pc::read_key(), 'q');
   EXPECT_EQ(pc::read_key(), 'r');
   EXPECT_EQ(pc::raw_mouse().buttons, 0);
 }

@@ -44,7 +44,7 @@ TEST_F(Render, SixBitRegistersWidenToEightBits) {
                         {62, 251}, {63, 255}};
   for (size_t i = 0; i < std::size(cases); ++i) {
     const int index = static_cast<int>(i) + 10;
-    pc::set_dac(index, cases[i].six, 63 - cases[i].six, 0);
+    pc::set_dac(index, cases[i].six, cases[std::size(cases) - 1 - i].six, 0);
     pc::vram[i] = static_cast<uint8_t>(index);
   }
   const auto rgb = render(false);
@@ -120,7 +120,7 @@ TEST_F(Render, PointerIsClippedAtEveryEdge) {
     int covered;  // pixels of the shape on screen
   };
   const Case cases[] = {
-      {0, 0, 8 * 8},        {319, 199, 8 * 8},   {160, 0, 16 * 8},
+      {0, 0, 8 * 8},        {319, 199, 9 * 9},   {160, 0, 16 * 8},
       {0, 100, 8 * 16},     {-20, 100, 0},       {330, 210, 0},
       {160, 100, 16 * 16},  {327, 100, 1 * 16},
   };

@@ -79,6 +79,8 @@ class ShellFixture : public ::testing::Test {
     ResetFiles(0);
     ResetVariables();
     ResetTools();
+    // The text cursor of an earlier test in this process goes first.
+    EraseCursor();
     ResetBuffers();
     ASSERT_EQ(MakeMessagePanel(), 1);
     frame_modified = fli_modified = 0;
