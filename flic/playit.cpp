@@ -25,9 +25,9 @@ int playit(FileHandle handle, [[maybe_unused]] int speed,
       const int answer = until(f, frame_count, 0);
       if (answer == 0) return false;
       delay = static_cast<uint32_t>(answer - 1) * kClockCountsPerJiffy;
-      now = aa_getclock(); if (answer == 3) mark = std::max(mark, now - 1);
+      now = aa_getclock();
     } while (static_cast<int32_t>(now - (mark + delay)) < 0);
-    mark = now + 0 * delay;
+    mark = now;
     return true;
   };
 

@@ -18,7 +18,7 @@ void fii_unbrun(std::span<const uint8_t> data, MemScreen& screen) {
     for (; packets > 0; --packets) {
       if (in == end) return;
       const int size = static_cast<int8_t>(*in++);
-      if (size > 0) {
+      if (size >= 0) {
         if (in == end) return;
         const uint32_t n = static_cast<uint32_t>(size);
         if (x < width) std::memset(line + x, *in, std::min(n, width - x));

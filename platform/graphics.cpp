@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "platform/machine.h"
@@ -162,7 +163,7 @@ void ellipse_quadrant(int rx, int ry, Emit emit) {
 bool angle_in_arc(int dx, int dy, int stangle, int endangle) {
   if (endangle - stangle >= 360) return true;
   // Screen y grows downwards; angles grow counter-clockwise.
-  double a = std::atan2(-static_cast<double>(dy), dx) * 180.0 / M_PI;
+  double a = std::atan2(-static_cast<double>(dy), dx) * 180.0 / std::numbers::pi;
   auto norm = [](double v) { return std::fmod(std::fmod(v, 360.0) + 360.0, 360.0); };
   double from = norm(stangle), to = norm(endangle);
   a = norm(a);
@@ -170,6 +171,13 @@ bool angle_in_arc(int dx, int dy, int stangle, int endangle) {
 }
 
 void set_result(int code) { g.result = code; }
+
+void rectangle_outline(int left, int top, int right, int bottom) {
+  draw_line(left, top, right, top, g.color, 0xFFFF);
+  draw_line(right, top, right, bottom, g.color, 0xFFFF);
+  draw_line(right, bottom, left, bottom, g.color, 0xFFFF);
+  draw_line(left, bottom, left, top, g.color, 0xFFFF);
+}
 
 }  // namespace
 
@@ -372,6 +380,15 @@ void fillpoly(std::span<const int> pts) {
   const size_t n = pts.size() / 2;
   if (n == 0) return;
   const int fill = g.fill_pattern == EMPTY_FILL ? 0 : g.fill_color;
+  // The editor's usual case, an upright box: one memset per row.
+  if (n == 4 && ((pts[0] == pts[6] && pts[2] == pts[4] && pts[1] == pts[3] && pts[5] == pts[7]) ||
+                 (pts[0] == pts[2] && pts[4] == pts[6] && pts[1] == pts[7] && pts[3] == pts[5]))) {
+    const int top = std::max(std::min(pts[1], pts[5]), 0);
+    const int bottom = std::min(std::max(pts[1], pts[5]), kMaxY);
+    for (int y = top; y <= bottom; ++y) span(pts[0], pts[4], y, fill);
+    if (fill != g.color) rectangle_outline(pts[0], pts[1], pts[4], pts[5]);
+    return;
+  }
   int64_t miny = pts[1], maxy = pts[1];
   for (size_t i = 1; i < n; ++i) {
     miny = std::min<int64_t>(miny, pts[2 * i + 1]);

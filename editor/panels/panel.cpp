@@ -158,8 +158,9 @@ Control* NewControl(Panel* panel, PanelRoutine action, VerifyRoutine verify,
 
 void CopyLabel(Control* control, std::string_view text, size_t size) {
   control->owned_label = std::make_unique<char[]>(size + 1);  // zeroed
-  std::memcpy(control->owned_label.get(), text.data(),
-              std::min(text.size(), size));
+  if (!text.empty())
+    std::memcpy(control->owned_label.get(), text.data(),
+                std::min(text.size(), size));
   control->label = control->owned_label.get();
 }
 

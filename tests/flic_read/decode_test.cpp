@@ -142,11 +142,12 @@ void set_run(std::vector<uint8_t>& px, int row, int x, int n, uint8_t v) {
   for (int i = 0; i < n; ++i) px[row * 320 + x + i] = v;
 }
 
-TEST(Decode, EveryChunkType) {
+TEST(FlicDecode, EveryChunkType) {
   const Bytes picture = copy_picture();
-  const Bytes odd_delta = fb::run_line(4, 0, 3, 77);  // 9 bytes: needs a pad
-  Bytes odd_padded = odd_delta;
-  odd_padded.push_back(0xFF);
+  // Nine bytes of line delta (a run, then an empty line) and a pad byte.
+  Bytes odd_padded = fb::run_line(4, 0, 3, 77);
+  odd_padded[2] = 2;
+  odd_padded.insert(odd_padded.end(), {0, 0xFF});
   const Case cases[] = {
       {"line delta: a run then a copy",
        fb::chunk(kChunkLineDelta, line_delta_two_packets()), 1,
@@ -209,7 +210,8 @@ TEST(Decode, EveryChunkType) {
        2,
        [](auto& px, auto& pal) {
          set_run(px, 4, 0, 3, 77);
-         pal[6] = 10, pal[7] = 11, pal[8] = 12;
+         const uint8_t one[] = {10, 11, 12};
+         std::memcpy(&pal[2 * 3], one, 3);
          const uint8_t two[] = {20, 21, 22, 30, 31, 32};
          std::memcpy(&pal[6 * 3], two, 6);
        }},
@@ -229,7 +231,7 @@ TEST(Decode, EveryChunkType) {
   }
 }
 
-TEST(Decode, DamagedDataStaysInsideTheRaster) {
+TEST(FlicDecode, DamagedDataStaysInsideTheRaster) {
   struct Damaged {
     const char* name;
     Bytes body;
@@ -355,7 +357,7 @@ TEST(Decode, DamagedDataStaysInsideTheRaster) {
 }
 
 // A raster smaller than a flic picture takes only what fits.
-TEST(Decode, SmallRasterTakesWhatFits) {
+TEST(FlicDecode, SmallRasterTakesWhatFits) {
   const Bytes full_rows = byte_run_widest_packets();
   const Bytes bodies[] = {
       fb::chunk(kChunkCopy, copy_picture()),

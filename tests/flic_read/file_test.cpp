@@ -28,7 +28,7 @@ fb::Bytes pattern(size_t n) {
   return out;
 }
 
-TEST(DosFiles, LargeWriteAndReadBackInPieces) {
+TEST(FlicFiles, LargeWriteAndReadBackInPieces) {
   fb::TempFile file;
   const fb::Bytes data = pattern(70000);
   FileHandle h = dos_create(file.path.c_str());
@@ -52,7 +52,7 @@ TEST(DosFiles, LargeWriteAndReadBackInPieces) {
 }
 
 // A disk that fills part way through the second piece.
-TEST(DosFiles, WriteToFullDiskReturnsWhatWasWritten) {
+TEST(FlicFiles, WriteToFullDiskReturnsWhatWasWritten) {
   fb::TempFile file;
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
@@ -71,7 +71,7 @@ TEST(DosFiles, WriteToFullDiskReturnsWhatWasWritten) {
   EXPECT_EQ(file.read(), fb::Bytes(data.begin(), data.begin() + 60000));
 }
 
-TEST(DosFiles, OpenCreateSeekAndTell) {
+TEST(FlicFiles, OpenCreateSeekAndTell) {
   fb::TempFile file(pattern(1000));
   EXPECT_EQ(dos_open((file.dir + "/missing").c_str(), kAccessReadWrite), 0);
   EXPECT_EQ(dos_create((file.dir + "/no/such/dir").c_str()), 0);
@@ -101,7 +101,7 @@ TEST(DosFiles, OpenCreateSeekAndTell) {
 
 // With standard input closed the system hands out descriptor 0, which
 // would read as a failed open.
-TEST(DosFiles, HandleIsNeverZero) {
+TEST(FlicFiles, HandleIsNeverZero) {
   fb::TempFile file(pattern(10));
   const int saved = dup(0);
   close(0);
@@ -120,7 +120,7 @@ TEST(DosFiles, HandleIsNeverZero) {
   EXPECT_EQ(byte, pattern(1)[0]);
 }
 
-TEST(FliOpen, AcceptsOnlyAWholeHeaderWithTheMagic) {
+TEST(FlicOpen, AcceptsOnlyAWholeHeaderWithTheMagic) {
   struct Case {
     const char* name;
     fb::Bytes contents;
@@ -156,7 +156,7 @@ TEST(FliOpen, AcceptsOnlyAWholeHeaderWithTheMagic) {
 }
 
 // A flic that is only its header opens, and has no first frame to read.
-TEST(FliOpen, HeaderOnlyFileHasNoFrame) {
+TEST(FlicOpen, HeaderOnlyFileHasNoFrame) {
   fb::TempFile file(fb::header(1));
   FlicHeader header{};
   const int h = fli_open(file.path.c_str(), header);

@@ -40,7 +40,7 @@ struct Opened {
   }
 };
 
-TEST(ReadFrame, FramesInFileOrder) {
+TEST(FlicReadFrame, FramesInFileOrder) {
   const Bytes contents = fb::cat({
       fb::header(3),
       fb::frame({fb::chunk(kChunkColor, all_colours(1)),
@@ -72,7 +72,7 @@ TEST(ReadFrame, FramesInFileOrder) {
 
 // Palette changes reach the colour registers only when the frame goes to
 // the display, and then reach aa_colors as well.
-TEST(ReadFrame, ColoursToDisplayAndOffScreen) {
+TEST(FlicReadFrame, ColoursToDisplayAndOffScreen) {
   pc::headless::reset();
   const Bytes contents = fb::cat({
       fb::header(2),
@@ -97,7 +97,7 @@ TEST(ReadFrame, ColoursToDisplayAndOffScreen) {
   std::memcpy(aa_colors, aa_default_colors, kPaletteBytes);
 }
 
-TEST(ReadFrame, DamagedFramesLeaveTheTargetAlone) {
+TEST(FlicReadFrame, DamagedFramesLeaveTheTargetAlone) {
   const Bytes copy_chunk = fb::chunk(kChunkCopy, Bytes(64000, 3));
   Bytes cut_body = fb::frame({copy_chunk});
   cut_body.resize(cut_body.size() - 1);

@@ -57,7 +57,7 @@ int record(int frame, int frame_count, int reserved) {
   return answer_normal;
 }
 
-struct Playback : testing::Test {
+struct FlicPlayit : testing::Test {
   fb::TempFile file{numbered_flic(kFrames)};
   FileHandle handle = 0;
 
@@ -80,7 +80,7 @@ struct Playback : testing::Test {
   }
 };
 
-TEST_F(Playback, StopAtFirstCallReadsNothing) {
+TEST_F(FlicPlayit, StopAtFirstCallReadsNothing) {
   show_up_to(3);
   const int32_t at = dos_tell(handle);
   stop_after = 0;
@@ -93,7 +93,7 @@ TEST_F(Playback, StopAtFirstCallReadsNothing) {
 
 // From frame 3 of 10: 4 to 10, then 1 to 10 again and on, each shown for
 // the delay the callback asks (6: five jiffies, 325 counts).
-TEST_F(Playback, LoopsThroughTheRingFrameWithItsDelay) {
+TEST_F(FlicPlayit, LoopsThroughTheRingFrameWithItsDelay) {
   show_up_to(3);
   stop_after = 25;
   EXPECT_EQ(playit(handle, fliheader.speed, crnt_frame, record), kFliOk);
@@ -115,7 +115,7 @@ TEST_F(Playback, LoopsThroughTheRingFrameWithItsDelay) {
 
 // A new delay counts from the last change of picture, not from the moment
 // it was asked for.
-TEST_F(Playback, NewDelayAppliesToTheWaitInProgress) {
+TEST_F(FlicPlayit, NewDelayAppliesToTheWaitInProgress) {
   show_up_to(1);
   slow_frame = 4;
   stop_after = 5;
@@ -127,7 +127,7 @@ TEST_F(Playback, NewDelayAppliesToTheWaitInProgress) {
   EXPECT_LE(held, 205u);
 }
 
-TEST_F(Playback, FailuresEndPlaybackWithTheirCode) {
+TEST_F(FlicPlayit, FailuresEndPlaybackWithTheirCode) {
   struct Case {
     const char* name;
     size_t cut_at;        // the file ends here (0: whole)

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(MemScreens, AllocatedScreenLayout) {
+TEST(FlicScreens, AllocatedScreenLayout) {
   MemScreenPtr s = aa_alloc_mem_screen();
   ASSERT_TRUE(s);
   EXPECT_EQ(s->origin_x, 0);
@@ -40,7 +40,7 @@ TEST(MemScreens, AllocatedScreenLayout) {
   EXPECT_FALSE(s);
 }
 
-TEST(MemScreens, CopyTakesThePaletteClearKeepsIt) {
+TEST(FlicScreens, CopyTakesThePaletteClearKeepsIt) {
   MemScreenPtr a = aa_alloc_mem_screen();
   MemScreenPtr b = aa_alloc_mem_screen();
   for (int i = 0; i < 64000; ++i) a->pixels[i] = static_cast<uint8_t>(i % 253);
@@ -58,7 +58,7 @@ TEST(MemScreens, CopyTakesThePaletteClearKeepsIt) {
   EXPECT_EQ(std::memcmp(a->colors, b->colors, kPaletteBytes), 0);
 }
 
-TEST(Display, ScreenIsTheDisplayMemory) {
+TEST(FlicDisplay, ScreenIsTheDisplayMemory) {
   EXPECT_EQ(aa_screen.pixels, pc::vram);
   EXPECT_EQ(aa_screen.colors, aa_colors);
   EXPECT_EQ(aa_screen.width, 320);
@@ -68,7 +68,7 @@ TEST(Display, ScreenIsTheDisplayMemory) {
   EXPECT_FALSE(aa_screen.owned_block);
 }
 
-TEST(Display, StartUpPaletteEntries) {
+TEST(FlicDisplay, StartUpPaletteEntries) {
   struct Entry {
     int index;
     uint8_t r, g, b;
@@ -90,7 +90,7 @@ TEST(Display, StartUpPaletteEntries) {
 }
 
 // In a fresh process the display's palette is the start-up one.
-TEST(DisplayDeathTest, PaletteStartsAsTheDefault) {
+TEST(FlicDisplayDeathTest, PaletteStartsAsTheDefault) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(std::memcmp(aa_colors, aa_default_colors,
                                     kPaletteBytes) == 0
@@ -108,13 +108,13 @@ void allocate_too_much() {
   aa_malloc(0xFFFFFFF0u);
 }
 
-TEST(DisplayDeathTest, ExhaustedMemoryEndsTheProgram) {
+TEST(FlicDisplayDeathTest, ExhaustedMemoryEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(allocate_too_much(), testing::ExitedWithCode(3),
               "ERROR - Insufficient memory\nAbnormal program termination\n$");
 }
 
-TEST(Display, ColourRegistersLoadFromAPalette) {
+TEST(FlicDisplay, ColourRegistersLoadFromAPalette) {
   pc::headless::select();
   uint8_t palette[kPaletteBytes];
   for (int i = 0; i < kPaletteBytes; ++i) palette[i] = static_cast<uint8_t>((i * 5) % 64);

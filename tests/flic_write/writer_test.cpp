@@ -239,6 +239,35 @@ TEST_F(FlicWrite, RoundTripThroughTheDecoders) {
   }
 }
 
+TEST(CoderRoundTrip, TrickyLinesDecodeBack) {
+  // Two- and three-value pictures make every kind of packet boundary:
+  // short runs, unchanged pixels inside changes, long skips.
+  std::mt19937 random(77);
+  MemScreenPtr before = aa_alloc_mem_screen(), after = aa_alloc_mem_screen();
+  MemScreenPtr shown = aa_alloc_mem_screen();
+  std::vector<uint8_t> data(kMaxFrameBytes);
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE(trial);
+    const uint32_t values = 2 + trial % 2;
+    const uint32_t change_one_in = 1 + trial % 5;
+    for (uint32_t i = 0; i < kFlicPixels; ++i) {
+      before->pixels[i] = static_cast<uint8_t>(random() % values);
+      after->pixels[i] = random() % change_one_in ? before->pixels[i]
+                                                  : static_cast<uint8_t>(random() % values);
+    }
+    uint8_t* end = fii_lccomp(before->pixels, after->pixels, data.data(), 320, 200);
+    if (end != nullptr) {
+      std::memcpy(shown->pixels, before->pixels, kFlicPixels);
+      fii_unlccomp(std::span<const uint8_t>(data.data(), end), *shown);
+      ASSERT_EQ(std::memcmp(shown->pixels, after->pixels, kFlicPixels), 0);
+    }
+    end = fii_brun(after->pixels, after->pixels, data.data(), 320, 200);
+    ASSERT_NE(end, nullptr);  // few values: runs keep it small
+    fii_unbrun(std::span<const uint8_t>(data.data(), end), *shown);
+    ASSERT_EQ(std::memcmp(shown->pixels, after->pixels, kFlicPixels), 0);
+  }
+}
+
 // Runs `step` in a child whose files may not grow past `limit` bytes, the
 // way a full disk stops a write; the child's exit status is the result.
 template <typename Step>

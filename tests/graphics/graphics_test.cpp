@@ -119,10 +119,28 @@ TEST_F(Graphics, RectanglesOutlineAndFilledIncludeTheirEdges) {
   }
 }
 
-TEST_F(Graphics, FilledRectangleIsSolidEvenWithADashedLineStyle) {
+TEST_F(Graphics, FilledPolygonsAreSolidWithTheirOutlineInTheDrawingColour) {
   setlinestyle(USERBIT_LINE, 0x8888, NORM_WIDTH);
   _rectangle(1, 3, 4, 40, 9);
   EXPECT_EQ(Lit(), Box(3, 4, 40, 9));
+
+  // A fill colour of its own: the inside takes it, the edges the drawing
+  // colour, for an upright box and for any other polygon alike.
+  setfillstyle(SOLID_FILL, 9);
+  const int box[] = {60, 10, 90, 10, 90, 30, 60, 30};
+  fillpoly(4, box);
+  const int diamond[] = {150, 10, 170, 30, 150, 50, 130, 30};
+  fillpoly(4, diamond);
+  for (auto [x, y] : Box(60, 10, 90, 30))
+    EXPECT_EQ(pc::vram[y * 320 + x], Outline(60, 10, 90, 30).count({x, y}) ? 7 : 9) << x << "," << y;
+  for (int y = 10; y <= 50; ++y) {
+    const int half = 20 - std::abs(y - 30);
+    for (int x = 125; x <= 175; ++x) {
+      const int d = std::abs(x - 150);
+      const int expect = d > half ? 0 : d == half ? 7 : 9;
+      EXPECT_EQ(pc::vram[y * 320 + x], expect) << x << "," << y;
+    }
+  }
 }
 
 TEST_F(Graphics, EllipsesFromTheirBoundingBox) {

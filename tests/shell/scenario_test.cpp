@@ -49,7 +49,7 @@ uint32_t Shown(int index) {
   return rgb;
 }
 
-class Celwright : public ::testing::Test {
+class ShellScenario : public ::testing::Test {
  protected:
   void SetUp() override {
     char dir_template[] = "/tmp/cel_scenario_XXXXXX";
@@ -149,12 +149,12 @@ bool AllBlack(const celtest::PngImage& image) {
                      [](uint8_t c) { return c == 0; });
 }
 
-TEST_F(Celwright, StartsWithTheTitleAndItsVersionAndEnterDismissesIt) {
+TEST_F(ShellScenario, StartsWithTheTitleAndItsVersionAndEnterDismissesIt) {
   const auto result = Run(
-      "wait 2\n"
+      "waitcounts 50\n"
       "screenshot start.png\n"
       "key Enter\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "screenshot after.png\n"
       "key F9\n");
   ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
@@ -178,17 +178,17 @@ TEST_F(Celwright, StartsWithTheTitleAndItsVersionAndEnterDismissesIt) {
   EXPECT_TRUE(AllBlack(Shot("after.png")));
 }
 
-TEST_F(Celwright, EscapeAsksAndCancelLeavesEverythingAsItWas) {
+TEST_F(ShellScenario, EscapeAsksAndCancelLeavesEverythingAsItWas) {
   const auto result = Run(
       "key Enter\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "screenshot before.png\n"
       "key Escape\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "screenshot question.png\n"
       "move 189 111\n"
       "click left\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "screenshot after.png\n"
       "key F9\n");
   ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
@@ -198,14 +198,14 @@ TEST_F(Celwright, EscapeAsksAndCancelLeavesEverythingAsItWas) {
   EXPECT_EQ(RunFilesLeft(), std::vector<std::string>{});
 }
 
-TEST_F(Celwright, EscapeAnsweredOkEndsAndRemovesEveryWorkFile) {
+TEST_F(ShellScenario, EscapeAnsweredOkEndsAndRemovesEveryWorkFile) {
   const auto result = Run(
       "key Enter\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "key Escape\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "key Enter\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "screenshot never.png\n");
   ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
   EXPECT_EQ(result.out, "");
@@ -215,15 +215,15 @@ TEST_F(Celwright, EscapeAnsweredOkEndsAndRemovesEveryWorkFile) {
   EXPECT_EQ(Modes(), (std::vector<int>{0x13, 3}));
 }
 
-TEST_F(Celwright, AChangedFlicAsksWhetherToLeaveUnsaved) {
+TEST_F(ShellScenario, AChangedFlicAsksWhetherToLeaveUnsaved) {
   // F5 shoots the empty scratch frame: the flic has changed.
   const auto result = Run(
       "key Enter\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "key F5\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "key Escape\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "screenshot question.png\n"
       "key Enter\n");
   ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
@@ -231,24 +231,24 @@ TEST_F(Celwright, AChangedFlicAsksWhetherToLeaveUnsaved) {
   EXPECT_EQ(RunFilesLeft(), std::vector<std::string>{});
 }
 
-TEST_F(Celwright, ClosingTheWindowAsksTheExitQuestion) {
+TEST_F(ShellScenario, ClosingTheWindowAsksTheExitQuestion) {
   const auto result = Run(
       "key Enter\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "close\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "screenshot question.png\n"
       "key Enter\n");
   ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
   EXPECT_TRUE(ShowsMessage(Shot("question.png"), "EXIT", "CELWRIGHT ?"));
 }
 
-TEST_F(Celwright, F9EndsAtOnceWithoutAQuestion) {
+TEST_F(ShellScenario, F9EndsAtOnceWithoutAQuestion) {
   const auto result = Run(
       "key Enter\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "key F9\n"
-      "wait 2\n"
+      "waitcounts 50\n"
       "screenshot never.png\n");
   ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
   EXPECT_EQ(result.out, "");
@@ -257,15 +257,61 @@ TEST_F(Celwright, F9EndsAtOnceWithoutAQuestion) {
   EXPECT_EQ(Modes(), (std::vector<int>{0x13, 3}));
 }
 
-TEST_F(Celwright, AShortConfigFileIsReportedAndTheCheckIsOff) {
+TEST_F(ShellScenario, TheTextToolTypesAtThePointerAndNotPastTheEdge) {
+  // TEXT on the tool panel (F6), a click on the canvas, two letters; then
+  // the pen at the right edge, where a letter no longer fits.
+  const auto result = Run(
+      "key Enter\n"
+      "waitcounts 50\n"
+      "key F6\n"
+      "waitcounts 50\n"
+      "move 264 74\n"
+      "click left\n"
+      "waitcounts 50\n"
+      "click right\n"
+      "waitcounts 50\n"
+      "move 100 100\n"
+      "click left\n"
+      "waitcounts 50\n"
+      "type AB\n"
+      "waitcounts 50\n"
+      "screenshot typed.png\n"
+      "move 319 50\n"
+      "click left\n"
+      "waitcounts 50\n"
+      "type W\n"
+      "waitcounts 50\n"
+      "screenshot edge.png\n"
+      "key F9\n");
+  ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
+
+  pc::headless::reset();
+  std::memset(pc::vram, 0, pc::kScreenBytes);
+  textout(100, 95, 'A', 60);  // the bottom row of the cell on the pointer
+  textout(107, 95, 'B', 60);
+  auto same = [](const celtest::PngImage& image) -> ::testing::AssertionResult {
+    if (image.width != 320) return ::testing::AssertionFailure() << "no shot";
+    for (int i = 0; i < pc::kScreenBytes; ++i)
+      if (image.At(i % 320, i / 320) != Shown(pc::vram[i]))
+        return ::testing::AssertionFailure()
+               << "(" << i % 320 << ", " << i / 320 << ") differs";
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(same(Shot("typed.png")));
+  // At the edge only the cursor line shows: columns 314-319 of row 50.
+  std::memset(pc::vram + 50 * 320 + 314, 60, 6);
+  EXPECT_TRUE(same(Shot("edge.png")));
+}
+
+TEST_F(ShellScenario, AShortConfigFileIsReportedAndTheCheckIsOff) {
   std::ofstream(dir_ / "cwr.cfg", std::ios::binary) << '\1';
-  const auto result = Run("key Enter\nwait 2\nkey F9\n");
+  const auto result = Run("key Enter\nwaitcounts 50\nkey F9\n");
   ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
   EXPECT_EQ(result.err, "ERROR ACCESSING CONFIG FILE\n");
   EXPECT_EQ(fs::file_size(dir_ / "cwr.cfg"), 1u);
 }
 
-TEST_F(Celwright, StartUpStopsWithItsMessageAndStatus) {
+TEST_F(ShellScenario, StartUpStopsWithItsMessageAndStatus) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> env;
@@ -293,7 +339,7 @@ TEST_F(Celwright, StartUpStopsWithItsMessageAndStatus) {
     fs::remove_all(dir_);
     fs::create_directory(dir_);
     if (c.blocking_dir != nullptr) fs::create_directory(dir_ / c.blocking_dir);
-    const auto result = Run("key Enter\nwait 2\nkey F9\n", c.env);
+    const auto result = Run("key Enter\nwaitcounts 50\nkey F9\n", c.env);
     EXPECT_EQ(result.exit_status, c.status) << celtest::Describe(result);
     EXPECT_EQ(result.out, c.out);
     const std::vector<int> modes =
@@ -305,7 +351,7 @@ TEST_F(Celwright, StartUpStopsWithItsMessageAndStatus) {
   }
 }
 
-TEST_F(Celwright, WithoutADisplayTheGraphicsLibraryCannotOpen) {
+TEST_F(ShellScenario, WithoutADisplayTheGraphicsLibraryCannotOpen) {
   const auto result = Run("key F9\n", {{"CEL_NO_DISPLAY", "1"}});
   EXPECT_EQ(result.exit_status, 1) << celtest::Describe(result);
   EXPECT_EQ(result.out.rfind("Graphics error : ", 0), 0u) << result.out;
@@ -313,7 +359,7 @@ TEST_F(Celwright, WithoutADisplayTheGraphicsLibraryCannotOpen) {
   EXPECT_EQ(RunFilesLeft(), std::vector<std::string>{});
 }
 
-TEST_F(Celwright, AReadOnlyDirectoryCannotHoldTheWorkFiles) {
+TEST_F(ShellScenario, AReadOnlyDirectoryCannotHoldTheWorkFiles) {
   if (geteuid() == 0)
     GTEST_SKIP() << "root writes anywhere; the blocked-file cases cover this";
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
@@ -324,10 +370,10 @@ TEST_F(Celwright, AReadOnlyDirectoryCannotHoldTheWorkFiles) {
 
 // The interface pictures are looked for in the current directory, then
 // beside the program: a copy of the program alone has neither.
-class Pictures : public Celwright {
+class InterfacePictures : public ShellScenario {
  protected:
   void SetUp() override {
-    Celwright::SetUp();
+    ShellScenario::SetUp();
     for (const char* installed : {"/usr/local/share/celwright/imgs1.fil",
                                   "/usr/share/celwright/imgs1.fil"})
       if (fs::exists(installed)) GTEST_SKIP() << installed << " is installed";
@@ -338,7 +384,7 @@ class Pictures : public Celwright {
   }
   void TearDown() override {
     fs::remove_all(bin_);
-    Celwright::TearDown();
+    ShellScenario::TearDown();
   }
   fs::path Built(const char* name) const {
     return fs::path(CELWRIGHT_PATH).parent_path() / name;
@@ -346,7 +392,7 @@ class Pictures : public Celwright {
   fs::path bin_;
 };
 
-TEST_F(Pictures, WithoutThePaletteGridPictureStartUpStops) {
+TEST_F(InterfacePictures, WithoutThePaletteGridPictureStartUpStops) {
   fs::copy_file(Built("imgs2.fil"), bin_ / "imgs2.fil");
   const auto result = Run("key Enter\nkey F9\n", {}, (bin_ / "celwright").string());
   EXPECT_EQ(result.exit_status, 1) << celtest::Describe(result);
@@ -354,10 +400,10 @@ TEST_F(Pictures, WithoutThePaletteGridPictureStartUpStops) {
   EXPECT_EQ(Modes(), (std::vector<int>{0x13, 3}));
 }
 
-TEST_F(Pictures, WithoutTheTitlePictureTheEditorStartsOnBlack) {
+TEST_F(InterfacePictures, WithoutTheTitlePictureTheEditorStartsOnBlack) {
   // In the current directory this time.
   fs::copy_file(Built("imgs1.fil"), dir_ / "imgs1.fil");
-  const auto result = Run("wait 2\nscreenshot start.png\nkey Enter\nkey F9\n", {},
+  const auto result = Run("waitcounts 50\nscreenshot start.png\nkey Enter\nkey F9\n", {},
                           (bin_ / "celwright").string());
   ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
   const auto start = Shot("start.png");

@@ -155,9 +155,9 @@ TEST_F(TextTool, TheCursorBlinksEveryNineTicksAndErasesCleanly) {
 
 // ---- Undo ---------------------------------------------------------------------
 
-class Undo : public ShellFixture {};
+class UndoImage : public ShellFixture {};
 
-TEST_F(Undo, UndoTwiceUndoesTheUndo) {
+TEST_F(UndoImage, UndoTwiceUndoesTheUndo) {
   const Bytes before = Pattern(7), after = Pattern(8);
   PutScreen(before);
   getimage(0, 0, 319, 199, restore_buffer.get());
@@ -172,7 +172,7 @@ TEST_F(Undo, UndoTwiceUndoesTheUndo) {
   EXPECT_EQ(Screen(), before);
 }
 
-TEST_F(Undo, WithTheTextToolThePenGoesBackOneCharacter) {
+TEST_F(UndoImage, WithTheTextToolThePenGoesBackOneCharacter) {
   getimage(0, 0, 319, 199, restore_buffer.get());
   struct Case {
     int tool, font, text_x, expected;
@@ -192,9 +192,9 @@ TEST_F(Undo, WithTheTextToolThePenGoesBackOneCharacter) {
 
 // ---- Timers and the flash frame ---------------------------------------------------
 
-class Flash : public ShellFixture {};
+class FlashFrameTimer : public ShellFixture {};
 
-TEST_F(Flash, TheTimerIsElapsedOnceItsIntervalHasPassed) {
+TEST_F(FlashFrameTimer, TheTimerIsElapsedOnceItsIntervalHasPassed) {
   SetTimer(12);
   EXPECT_EQ(TimeElapsed(), 0);
   pc::headless::advance_clock(11 * 256);
@@ -205,7 +205,7 @@ TEST_F(Flash, TheTimerIsElapsedOnceItsIntervalHasPassed) {
   EXPECT_EQ(TimeElapsed(), 1);
 }
 
-TEST_F(Flash, FlashesOnlyOnTheScratchFrameOfAnAnimationWithFrames) {
+TEST_F(FlashFrameTimer, FlashesOnlyOnTheScratchFrameOfAnAnimationWithFrames) {
   struct Case {
     int flashit, frames, frame;
     bool flashes;
@@ -241,9 +241,9 @@ TEST_F(Flash, FlashesOnlyOnTheScratchFrameOfAnAnimationWithFrames) {
 
 // ---- Resets ------------------------------------------------------------------------
 
-class Resets : public ShellFixture {};
+class ShellResets : public ShellFixture {};
 
-TEST_F(Resets, BuffersAreClearedAndTheNameIsUntitled) {
+TEST_F(ShellResets, BuffersAreClearedAndTheNameIsUntitled) {
   PutScreen(Pattern(3));
   std::fill_n(image_buffer, kScreenImageBytes, 1);
   std::fill_n(restore_buffer.get(), kScreenImageBytes, 2);
@@ -261,7 +261,7 @@ TEST_F(Resets, BuffersAreClearedAndTheNameIsUntitled) {
   EXPECT_EQ(filebuff, "UNTITLED");
 }
 
-TEST_F(Resets, TheWorkingFlicIsANewEmptyFlicAfterItsHeader) {
+TEST_F(ShellResets, TheWorkingFlicIsANewEmptyFlicAfterItsHeader) {
   EXPECT_EQ(std::filesystem::file_size("anim.taf"), 128u);
   EXPECT_EQ(fliheader.frame_count, 0);
   EXPECT_EQ(fliheader.first_frame_offset, 128u);
@@ -280,7 +280,7 @@ TEST_F(Resets, TheWorkingFlicIsANewEmptyFlicAfterItsHeader) {
     EXPECT_TRUE(std::filesystem::exists(std::string(name))) << name;
 }
 
-TEST_F(Resets, VariablesAndToolsGetTheirDefaults) {
+TEST_F(ShellResets, VariablesAndToolsGetTheirDefaults) {
   draw_tool = 5;
   crnt_color = 1;
   spray_count = 2;

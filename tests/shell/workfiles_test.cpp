@@ -194,9 +194,9 @@ TEST_F(WorkFiles, SwappingAlternatesTheTwoOriginalObjectFiles) {
 
 // ---- cwr.cfg ------------------------------------------------------------------
 
-class Config : public ShellFixture {};
+class ConfigFile : public ShellFixture {};
 
-TEST_F(Config, StartUpReadsTheSetting) {
+TEST_F(ConfigFile, StartUpReadsTheSetting) {
   struct Case {
     Bytes file;  // empty vector with missing = true: no file at all
     bool missing;
@@ -224,7 +224,7 @@ TEST_F(Config, StartUpReadsTheSetting) {
   }
 }
 
-TEST_F(Config, ToggleWritesOneThenZero) {
+TEST_F(ConfigFile, ToggleWritesOneThenZero) {
   // An empty file is rewritten with the two bytes.
   WriteWholeFile(kConfigFileName, {});
   SetMousecheckRoutine();
