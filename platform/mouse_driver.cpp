@@ -72,9 +72,9 @@ int reset() {
     publish();
     return 0;
   }
-  pc::warp_mouse(d.x / 2, d.y);
-  d.device_x = d.x / 2;
-  d.device_y = d.y;
+  // The pointer starts where the device is: moving the desktop's own
+  // pointer into the window at start-up would only surprise the user.
+  follow_device();
   publish();
   return 2;
 }

@@ -10,9 +10,9 @@
 
 namespace mousedrv {
 
-// Function 0: resets position (centre), ranges (whole screen), pointer
-// (hidden, default arrow); returns the number of buttons, 2, or 0 when no
-// device is present.
+// Function 0: resets position (where the device is), ranges (whole
+// screen) and pointer (hidden, an arrow); returns the number of buttons,
+// 2, or 0 when no device is present.
 int reset();
 // Functions 1 and 2: the driver counts nesting; the pointer shows while
 // the count is 0 (it starts at -1 after a reset).
