@@ -39,6 +39,17 @@ std::string program_name() {
   return name.empty() ? std::string("celwright") : name;
 }
 
+// With no screen SDL falls back to drivers that show nothing; that is no
+// display unless asked for by name.
+bool real_display() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  return wanted && name == wanted;
+}
+
 bool same_overlay(const PointerOverlay& a, const PointerOverlay& b) {
   return a.visible == b.visible && a.x == b.x && a.y == b.y &&
          a.hot_x == b.hot_x && a.hot_y == b.hot_y &&
@@ -106,7 +117,15 @@ class Sdl final : public Backend {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Without a Wayland session its client library only complains on the
+    // terminal before SDL moves on to the next driver.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!real_display()) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
     window_ = SDL_CreateWindow(program_name().c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, 960, 720,
                                SDL_WINDOW_RESIZABLE);
@@ -153,8 +172,9 @@ class Sdl final : public Backend {
     present_if_due();
     const auto p = phase();
     const auto start = kRetracePeriod - kRetraceLength;
+    // Waking a little late is harmless; waiting for the next retrace
+    // because of it would cost a whole frame.
     if (p < start) std::this_thread::sleep_for(start - p);
-    while (!in_retrace()) std::this_thread::yield();
   }
 
   bool key_waiting() override {

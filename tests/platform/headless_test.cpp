@@ -264,17 +264,27 @@ TEST_F(Headless, BadScriptEndsTheProgramWithStatus70) {
   std::remove(path.c_str());
 }
 
-TEST_F(Headless, TextModeKeysComeFromStandardInput) {
-  // In text mode the terminal answers; with no input left it says so.
+TEST_F(Headless, TextModeKeysComeFromStandardInputOneByteAKey) {
+  // From a file every byte is a key, escape bytes included, and the end of
+  // input is a key of its own that keeps coming.
+  const std::string path = temp_path("stdin.txt");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "y\x1b[A\r";
+  }
   EXPECT_EXIT(
       {
-        std::FILE* in = std::freopen("/dev/null", "r", stdin);
+        std::FILE* in = std::freopen(path.c_str(), "rb", stdin);
         pc::headless::reset();
-        const bool waiting = pc::key_waiting();
-        const int key = pc::read_key();
-        std::exit(in && waiting && key == pc::kKeyEndOfInput ? 0 : 1);
+        bool ok = in != nullptr;
+        for (int want : {int{'y'}, 27, int{'['}, int{'A'}, 13, 0, 0}) {
+          ok = ok && pc::key_waiting();
+          ok = ok && pc::read_key() == want;
+        }
+        std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,481 @@
+// The browse panel and the browsing position of the file panels.
+#include "editor/browse/browse.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/frames/flicfiles.h"
+#include "editor/panels/colors.h"
+#include "editor/panels/events.h"
+#include "editor/panels/fonts.h"
+#include "editor/panels/message.h"
+#include "editor/shell/globals.h"
+#include "editor/shell/mouse.h"
+#include "editor/shell/shapes.h"
+#include "editor/shell/shell.h"
+#include "editor/shell/workfiles.h"
+#include "platform/graphics.h"
+#include "platform/machine.h"
+
+std::string fileext = "FLI";
+std::string sourcepath;
+ListRecord crnt_file;
+int16_t list_count = 0, list_sel = 0, list_row = 0, list_pos = 0;
+uint8_t browse_done = 0;
+Panel* BrowsePanel = nullptr;
+Panel* AckPanel = nullptr;
+Panel* NavPanel = nullptr;
+
+namespace {
+
+constexpr int kRecordBytes = sizeof(ListRecord);
+constexpr int kListStart = 2;  // the count comes first
+// The list area and its rows, relative to the panel.
+constexpr int kTextX = 5;
+constexpr int kFirstRowY = 15;
+constexpr int kRowHeight = 10;
+constexpr int kStripRight = 92;
+constexpr int kTheTree = 3;  // drive C: is the one tree
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) <
+               std::tolower(static_cast<unsigned char>(y));
+      });
+}
+
+// The name fields chosen files go into, by extension.
+struct Field {
+  std::string ext;
+  char* buffer;
+  int size;
+};
+std::vector<Field>& Fields() {
+  static std::vector<Field> fields = {
+      {"FLI", savefilebuff, static_cast<int>(sizeof savefilebuff)}};
+  return fields;
+}
+
+// "NAME.EXT" with a name a field can hold and the extension asked for.
+bool ListableFile(std::string_view name, std::string_view ext) {
+  const size_t dot = name.find('.');
+  return dot != std::string_view::npos &&
+         ValidFileName(name.substr(0, dot)) &&
+         SameIgnoringCase(name.substr(dot + 1), ext);
+}
+
+enum class Kind { directory, file, other };
+
+Kind KindOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return Kind::other;
+  if (S_ISDIR(st.st_mode)) return Kind::directory;
+  if (S_ISREG(st.st_mode)) return Kind::file;
+  return Kind::other;
+}
+
+// The names of one directory, without "." and without hidden ones, with
+// ".." for every directory but the root.
+std::vector<std::string> DirectoryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.empty() || name[0] == '.') continue;
+    names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end(), LessIgnoringCase);
+  return names;
+}
+
+// "/" between the two unless the folder already ends with one.
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name
+                                                : folder + "/" + name;
+}
+
+std::string CurrentDirectory() {
+  std::array<char, 4096> cwd{};
+  return ::getcwd(cwd.data(), cwd.size()) != nullptr ? std::string(cwd.data())
+                                                      : std::string();
+}
+
+void AppendRecord(char kind, std::string_view name) {
+  ListRecord record;
+  record.kind = kind;
+  name.substr(0, kListNameBytes - 1).copy(record.name, kListNameBytes - 1);
+  if (std::fwrite(&record, kRecordBytes, 1, ListFile) == 1) ++list_count;
+}
+
+// Reads entry k of the list into crnt_file.
+void ReadEntry(int k) {
+  crnt_file = ListRecord{};
+  if (ListFile == nullptr || k < 0 || k >= list_count) return;
+  if (std::fseek(ListFile, kListStart + static_cast<long>(k) * kRecordBytes,
+                 SEEK_SET) == 0 &&
+      std::fread(&crnt_file, kRecordBytes, 1, ListFile) == 1)
+    list_pos = static_cast<int16_t>(k);
+  // Whatever the file held, the name ends inside the record.
+  crnt_file.name[kListNameBytes - 1] = '\0';
+}
+
+int Top() { return PanelULY(BrowsePanel); }
+int Left() { return PanelULX(BrowsePanel); }
+int RowY(int r) { return Top() + kFirstRowY + kRowHeight * r; }
+
+void DrawEntry(int row, const ListRecord& record, bool highlighted) {
+  std::string text;
+  const std::string_view name(record.name,
+                              strnlen(record.name, kListNameBytes));
+  switch (record.kind) {
+    case 'V':
+      text = std::string(name.substr(0, 1)) + ":";
+      break;
+    case 'D':
+      text = "[" + std::string(name) + "]";
+      break;
+    default:
+      text = std::string(name);
+  }
+  const int ink = highlighted ? TextColors[1] : TextColors[0];
+  const int paper = highlighted ? TextColors[0] : TextColors[1];
+  MouseOff();
+  ptext(RowY(row), Left() + kTextX, static_cast<int>(text.size()), text.data(),
+        paper, ink);
+  MouseOn();
+}
+
+// The screen strip of a row, cleared to the list's background.
+void ClearRow(int row) {
+  const int colour = getcolor();
+  setcolor(TextColors[1]);
+  _rectangle(1, Left() + kTextX, RowY(row), Left() + kStripRight,
+             RowY(row) + kRowHeight - 3);
+  setcolor(colour);
+}
+
+// Moves rows `from` .. `from` + 9 one row up (-1) or down (+1).
+void ScrollRows(int from, int direction) {
+  const int x1 = Left() + kTextX, x2 = Left() + kStripRight;
+  const int y1 = RowY(from), y2 = RowY(from + kListRows - 2) + kRowHeight - 3;
+  std::vector<uint8_t> strip(imagesize(x1, y1, x2, y2));
+  MouseOff();
+  getimage(x1, y1, x2, y2, strip.data());
+  putimage(x1, y1 + direction * kRowHeight, strip.data(), COPY_PUT);
+  ClearRow(direction < 0 ? kListRows - 1 : 0);
+  MouseOn();
+}
+
+void CopyNameToField() {
+  const std::string_view name(crnt_file.name,
+                              strnlen(crnt_file.name, kListNameBytes));
+  const std::string_view stem = name.substr(0, name.find('.'));
+  for (const Field& f : Fields()) {
+    if (!SameIgnoringCase(f.ext, fileext) || f.buffer == nullptr) continue;
+    std::fill_n(f.buffer, f.size, '\0');
+    stem.substr(0, static_cast<size_t>(f.size - 1)).copy(f.buffer, f.size - 1);
+  }
+}
+
+void Refresh() {
+  MouseOff();
+  RedrawPanel(BrowsePanel);
+  RedrawPanel(AckPanel);
+  RedrawPanel(NavPanel);
+  MouseOn();
+  MakeFileList();
+  ShowFileList();
+}
+
+// What a second click, OK or Enter does to the highlighted entry.
+void ActOnEntry() {
+  if (list_count == 0) return;
+  switch (crnt_file.kind) {
+    case 'V':
+      if (ValidDrive(crnt_file.name[0])) {
+        crnt_drive = static_cast<int16_t>(crnt_file.name[0] - 'A' + 1);
+        sourcepath = CurrentDirectory();
+      } else {
+        MessagePanel("SELECTED DRIVE", "NOT AVAILABLE");
+      }
+      Refresh();
+      break;
+    case 'D':
+      SetDir();
+      Refresh();
+      break;
+    case 'F':
+      CopyNameToField();
+      browse_done = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+// ---- Paths -----------------------------------------------------------------
+
+bool ValidFileName(std::string_view name) {
+  return !name.empty() && name.size() <= static_cast<size_t>(kNameFieldChars) &&
+         std::all_of(name.begin(), name.end(),
+                     [](char c) { return isvalid(static_cast<uint8_t>(c)); });
+}
+
+std::string SourceFilePath(std::string_view name, std::string_view ext) {
+  const std::string file = std::string(name) + "." + std::string(ext);
+  return sourcepath.empty() ? file : InFolder(sourcepath, file);
+}
+
+std::string FindSourceFile(std::string_view name, std::string_view ext) {
+  if (!ValidFileName(name)) return {};
+  const std::string wanted = std::string(name) + "." + std::string(ext);
+  const std::string folder = sourcepath.empty() ? defpath : sourcepath;
+  for (const std::string& entry : DirectoryNames(folder)) {
+    if (!SameIgnoringCase(entry, wanted)) continue;
+    if (KindOf(InFolder(folder, entry)) != Kind::file) continue;
+    return sourcepath.empty() ? entry : InFolder(sourcepath, entry);
+  }
+  return {};
+}
+
+bool GoToSourcePath() {
+  return sourcepath.empty() || ::chdir(sourcepath.c_str()) == 0;
+}
+
+void GoToDefPath() {
+  if (!defpath.empty() && ::chdir(defpath.c_str()) != 0) {
+    // The start directory went away: stay where we are.
+  }
+}
+
+void SetBrowseField(std::string_view ext, char* field, int size) {
+  for (Field& f : Fields()) {
+    if (SameIgnoringCase(f.ext, ext)) {
+      f.buffer = field;
+      f.size = size;
+      return;
+    }
+  }
+  Fields().push_back({std::string(ext), field, size});
+}
+
+// ---- The panels ----------------------------------------------------------------
+
+int16_t MakeBrowsePanel() {
+  BrowsePanel = MakePanel(90, 20, 117, 150, 2, "BROWSE", kPopupPanel,
+                          BrowseInit, ProcessBrowse, nullptr, HandCursor);
+  AckPanel = MakePanel(96, 147, 105, 18, 1, "", kStaticPanel, nullptr,
+                       nullptr, nullptr, HandCursor);
+  NavPanel = MakePanel(188, 33, 15, 111, 1, "", kStaticPanel, nullptr,
+                       nullptr, nullptr, HandCursor);
+  if (BrowsePanel == nullptr || AckPanel == nullptr || NavPanel == nullptr)
+    return 0;
+  const std::string_view up("\x7f", 1), down("\x80", 1);
+  return MakeControl(AckPanel, BrowseOkRoutine, nullptr, 5, 3, 45, 12, 0, 0,
+                     0, nullptr, std::string_view("OK"), 0, kPushButton, 0,
+                     0) != nullptr &&
+         MakeControl(AckPanel, BrowseCancelRoutine, nullptr, 54, 3, 45, 12, 0,
+                     0, 0, nullptr, std::string_view("CANCEL"), 0, kPushButton,
+                     0, 0) != nullptr &&
+         MakeControl(NavPanel, DecrList, nullptr, 2, 2, 11, 11, 0, 0, 0,
+                     nullptr, up, 0, kRepeatButton, 0, 0) != nullptr &&
+         MakeControl(NavPanel, IncrList, nullptr, 2, 98, 11, 11, 0, 0, 0,
+                     nullptr, down, 0, kRepeatButton, 0, 0) != nullptr;
+}
+
+void DestroyBrowsePanels() {
+  for (Panel** panel : {&BrowsePanel, &AckPanel, &NavPanel}) {
+    DestroyPanel(*panel);
+    *panel = nullptr;
+  }
+}
+
+void BrowseInit() {
+  const int x = Left(), y = Top();
+  const int colour = getcolor();
+  setcolor(TextColors[1]);
+  _rectangle(1, x + 3, y + 13, x + 94, y + 123);
+  setcolor(colour);
+  MakeRect(x + 3, y + 13, x + 94, y + 123, 1, 0);
+}
+
+void MakeFileList() {
+  list_count = 0;
+  list_sel = 0;
+  if (ListFile == nullptr) return;
+  std::fseek(ListFile, 0, SEEK_SET);
+  const uint8_t placeholder[2] = {0, 0};
+  std::fwrite(placeholder, 1, 2, ListFile);
+  // Drives: this machine has only the one tree, so there are none to offer.
+  const std::string here = CurrentDirectory();
+  std::vector<std::string> files;
+  if (here != "/") AppendRecord('D', "..");
+  for (const std::string& name : DirectoryNames(".")) {
+    const Kind kind = KindOf(name);
+    if (kind == Kind::directory) {
+      // A name longer than a record cannot be entered again from it.
+      if (name.size() < static_cast<size_t>(kListNameBytes))
+        AppendRecord('D', name);
+    } else if (kind == Kind::file && ListableFile(name, fileext)) {
+      files.push_back(name);
+    }
+  }
+  for (const std::string& name : files) AppendRecord('F', name);
+  const uint8_t count[2] = {static_cast<uint8_t>(list_count & 0xFF),
+                            static_cast<uint8_t>(list_count >> 8)};
+  std::fseek(ListFile, 0, SEEK_SET);
+  std::fwrite(count, 1, 2, ListFile);
+  std::fflush(ListFile);
+}
+
+void ShowFileList() {
+  uint8_t count[2] = {0, 0};
+  int n = 0;
+  if (ListFile != nullptr && std::fseek(ListFile, 0, SEEK_SET) == 0 &&
+      std::fread(count, 1, 2, ListFile) == 2)
+    n = count[0] | count[1] << 8;
+  list_count = static_cast<int16_t>(std::min(n, 0x7FFF));
+  for (int r = 0; r < std::min<int>(list_count, kListRows); ++r) {
+    ReadEntry(r);
+    DrawEntry(r, crnt_file, r == 0);
+  }
+  list_row = 0;
+  list_sel = 0;
+  ReadEntry(0);
+}
+
+void IncrList() {
+  const int n = list_count;
+  if (n == 0) return;
+  if (list_row < kListRows - 1 && list_row < n - 1) {
+    DrawEntry(list_row, crnt_file, false);
+    list_sel = static_cast<int16_t>(std::min(list_sel + 1, n - 1));
+    ++list_row;
+    ReadEntry(list_sel);
+    DrawEntry(list_row, crnt_file, true);
+  } else if (list_sel < n - 1) {
+    DrawEntry(list_row, crnt_file, false);
+    ScrollRows(1, -1);
+    ++list_sel;
+    ReadEntry(list_sel);
+    DrawEntry(list_row, crnt_file, true);
+  }
+}
+
+void DecrList() {
+  if (list_count == 0) return;
+  if (list_row > 0) {
+    DrawEntry(list_row, crnt_file, false);
+    list_sel = static_cast<int16_t>(std::max(list_sel - 1, 0));
+    --list_row;
+    ReadEntry(list_sel);
+    DrawEntry(list_row, crnt_file, true);
+  } else if (list_sel > 0) {
+    DrawEntry(list_row, crnt_file, false);
+    ScrollRows(0, 1);
+    --list_sel;
+    ReadEntry(list_sel);
+    DrawEntry(list_row, crnt_file, true);
+  }
+}
+
+void PickEntry(int16_t y) {
+  const int n = list_count;
+  if (n == 0) return;
+  const int r =
+      std::clamp((y - Top() - kFirstRowY) / kRowHeight, 0,
+                 std::min(n - 1, kListRows - 1));
+  if (r != list_row) {
+    DrawEntry(list_row, crnt_file, false);
+    list_sel = static_cast<int16_t>(list_sel + (r - list_row));
+    list_row = static_cast<int16_t>(r);
+    ReadEntry(list_sel);
+    DrawEntry(list_row, crnt_file, true);
+    return;
+  }
+  ActOnEntry();
+}
+
+void SetDir() {
+  const std::string name(crnt_file.name, strnlen(crnt_file.name,
+                                                 kListNameBytes));
+  // A name from the list is one entry of the browsing directory; never a
+  // path that could lead elsewhere.
+  if (name.empty() || name.find('/') != std::string::npos) return;
+  if (::chdir(name.c_str()) == 0) sourcepath = CurrentDirectory();
+}
+
+int16_t ValidDrive(char letter) {
+  return std::toupper(static_cast<unsigned char>(letter)) - 'A' + 1 ==
+                 kTheTree
+             ? 1
+             : 0;
+}
+
+void BrowseOkRoutine() { ActOnEntry(); }
+void BrowseCancelRoutine() { browse_done = 1; }
+
+void ProcessBrowse() {
+  MouseOff();
+  ShowStaticPanel(AckPanel);
+  ShowStaticPanel(NavPanel);
+  MouseOn();
+  MakeFileList();
+  ShowFileList();
+  browse_done = 0;
+  while (!browse_done) {
+    int x = 0, y = 0;
+    const int buttons = MouseHandler(x, y);
+    if (buttons == 1) {
+      PickEntry(static_cast<int16_t>(y));
+      FlushMouse();
+    } else if (buttons == 2) {
+      if (list_count > 0 && crnt_file.kind == 'F') CopyNameToField();
+      browse_done = 1;
+      FlushMouse();
+    } else if (buttons == 0 && pc::key_waiting()) {
+      switch (GetKey()) {
+        case pc::kKeyEnter:
+          ActOnEntry();
+          break;
+        case pc::kKeyEscape:
+          browse_done = 1;
+          break;
+        case pc::kKeyUp:
+          DecrList();
+          break;
+        case pc::kKeyDown:
+          IncrList();
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  MouseOff();
+  RemovePanel(AckPanel);
+  RemovePanel(NavPanel);
+  MouseOn();
+}

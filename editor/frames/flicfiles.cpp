@@ -1,0 +1,441 @@
+// Animation files and playback in the editor: the FLIC panel, LOAD and SAVE,
+// ">>" with its speed keys, and the main panel's frame field.
+#include "editor/frames/flicfiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "editor/browse/browse.h"
+#include "editor/frames/framestore.h"
+#include "editor/frames/insdel.h"
+#include "editor/palette/palette.h"
+#include "editor/panels/events.h"
+#include "editor/panels/message.h"
+#include "editor/shell/command_panels.h"
+#include "editor/shell/globals.h"
+#include "editor/shell/mouse.h"
+#include "editor/shell/shell.h"
+#include "flic/flic.h"
+#include "platform/machine.h"
+
+Panel* FilesPanel = nullptr;
+char savefilebuff[kNameFieldChars + 1] = "UNTITLED";
+std::string filename = "UNTITLED.FLI";
+
+namespace {
+
+constexpr int kMaxSpeed = 100;
+constexpr std::string_view kFlicExtension = "fli";
+
+int Frames() { return fliheader.frame_count; }
+
+// A descriptor closed on every way out.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now; false when the data did not reach the file.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const uint8_t* data, size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::write(fd, data, count);
+    if (n <= 0) return false;
+    data += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Copies every byte of `from` to the open `to`.
+bool CopyInto(const char* from, int to) {
+  Fd source(::open(from, O_RDONLY));
+  if (source.get() < 0) return false;
+  std::vector<uint8_t> piece(kChopPiece);
+  for (;;) {
+    const ssize_t n = ::read(source.get(), piece.data(), piece.size());
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!WriteAll(to, piece.data(), static_cast<size_t>(n))) return false;
+  }
+}
+
+// LOAD's copy of the user's file into "f.f".
+bool CopyToWorkFolder(const std::string& from) {
+  Fd to(::open(kLoadCopyName, O_WRONLY | O_CREAT | O_TRUNC, 0666));
+  if (to.get() < 0) return false;
+  return CopyInto(from.c_str(), to.get()) && to.Close();
+}
+
+// SAVE's copy: written whole beside the target, then renamed over it, so
+// the old file is either replaced or untouched.
+bool CopyOver(const char* from, const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  std::string temp = folder + "/.celwright-XXXXXX";
+  Fd to(::mkstemp(temp.data()));
+  if (to.get() < 0) return false;
+  // The new file gets the old one's permissions, or the usual ones.
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    ::fchmod(to.get(), old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(to.get(), 0666 & ~mask);
+  }
+  const bool copied = CopyInto(from, to.get()) && ::fsync(to.get()) == 0 &&
+                      to.Close() &&
+                      std::rename(temp.c_str(), target.c_str()) == 0;
+  if (!copied) ::unlink(temp.c_str());
+  return copied;
+}
+
+int32_t FileLength(FileHandle handle) {
+  const int32_t here = dos_tell(handle);
+  const int32_t end = dos_seek(handle, 0, 2);
+  dos_seek(handle, here, 0);
+  return end;
+}
+
+// A flic LOAD may take: the magic, and a frame 1 that reads.
+int OpenCheckedFlic(const char* name, FlicHeader& header) {
+  const int handle = fli_open(name, header);
+  if (handle <= 0) return handle;
+  if (header.frame_count > 0) {
+    MemScreenPtr probe = aa_alloc_mem_screen();
+    if (fli_read_display_frame(handle, *probe, false) < 0) {
+      dos_close(handle);
+      return kFliNotFlic;
+    }
+    dos_seek(handle, kFlicHeaderBytes, 0);
+  }
+  return handle;
+}
+
+void ShowSpeed() { SetSliderVal(SpeedSlider, fliheader.speed); }
+
+// The frame field's text for the current frame.
+void FrameFieldShowsCurrent() {
+  const std::string text = crnt_frame >= 1 && crnt_frame <= Frames()
+                               ? std::to_string(crnt_frame)
+                               : std::string("SCR");
+  std::fill(std::begin(crnt_framebuff), std::end(crnt_framebuff), '\0');
+  text.copy(crnt_framebuff, kFrameFieldChars);
+}
+
+void FrameFieldError(std::string_view line1, std::string_view line2) {
+  MessagePanel(line1, line2);
+  FrameFieldShowsCurrent();
+  MouseOff();
+  RedrawPanel(MainPanel);
+  MouseOn();
+}
+
+}  // namespace
+
+void SetNameField(std::string_view name) {
+  std::fill(std::begin(savefilebuff), std::end(savefilebuff), '\0');
+  name.substr(0, kNameFieldChars).copy(savefilebuff, kNameFieldChars);
+}
+
+int16_t MakeFilesPanel() {
+  FilesPanel = MakePanel(210, 97, 85, 101, 2, "FLIC", kPopupPanel, FilesInit,
+                         nullptr, nullptr, HandCursor);
+  if (FilesPanel == nullptr) return 0;
+  if (MakeControl(FilesPanel, nullptr, nullptr, 9, 15, 67, 11, 0,
+                  kNameFieldChars, 0, nullptr, savefilebuff, 1, kTextField, 0,
+                  0) == nullptr)
+    return 0;
+  struct Button {
+    std::string_view label;
+    PanelRoutine routine;
+    int y;
+  };
+  constexpr std::array<Button, 5> buttons = {{
+      {"BROWSE", AnimBrowseRoutine, 28},
+      {"LOAD", AnimOpenRoutine, 41},
+      {"SAVE", AnimSaveRoutine, 54},
+      {"RESET FLIC", ResetFlicRoutine, 67},
+      {"RESET ALL", ResetAllRoutine, 80},
+  }};
+  for (const Button& b : buttons)
+    if (MakeControl(FilesPanel, b.routine, nullptr, 9, b.y, 67, 12, 0, 0, 0,
+                    nullptr, b.label, 0, kPushButton, 0, 0) == nullptr)
+      return 0;
+  return 1;
+}
+
+void FilesInit() {
+  const int x = PanelULX(FilesPanel);
+  const int y = PanelULY(FilesPanel);
+  MakeRect(x + 6, y + 12, x + 78, y + 94, 1, 0);
+}
+
+void DestroyFilesPanels() {
+  DestroyPanel(FilesPanel);
+  FilesPanel = nullptr;
+}
+
+void AnimRoutine() {
+  SetNameField(filebuff);
+  GoToSourcePath();
+  PanelHandler(FilesPanel);
+  GoToDefPath();
+}
+
+void AnimBrowseRoutine() {
+  fileext = "FLI";
+  GoToSourcePath();
+  PanelHandler(BrowsePanel);
+  MouseOff();
+  GoToDefPath();
+  RedrawPanel(FilesPanel);
+  MouseOn();
+}
+
+void AnimOpenRoutine() {
+  GoToSourcePath();
+  filename = std::string(savefilebuff) + "." + std::string(kFlicExtension);
+  const std::string source = FindSourceFile(savefilebuff, kFlicExtension);
+  if (source.empty()) {
+    MessagePanel(filename, "DOES NOT EXIST");
+    return;
+  }
+  if (Frames() > 0 && MessagePanel("DISCARD", "CURRENT ANIMATION ?") != 1)
+    return;
+  MouseOff();
+  ClearPanels();
+  DisplayNotice("LOADING", filename);
+  GoToDefPath();
+  // Nothing of the animation under work is touched until the new file has
+  // been copied whole and reads as a flic.
+  FlicHeader header{};
+  int handle = 0;
+  const char* failure = nullptr;
+  if (!CopyToWorkFolder(source)) {
+    failure = "ERROR ACCESSING";
+  } else if ((handle = OpenCheckedFlic(kLoadCopyName, header)) <= 0) {
+    failure = "ERROR OPENING";
+  } else if (std::rename(kLoadCopyName, kWorkingFlicName) != 0) {
+    dos_close(handle);
+    failure = "ERROR ACCESSING";
+  }
+  if (failure != nullptr) {
+    std::remove(kLoadCopyName);
+    RemoveNotice();
+    MouseOn();
+    MessagePanel(failure, filename);
+    RestorePanels();
+    return;
+  }
+  dos_close(outfile);
+  outfile = handle;
+  fliheader = header;
+  filebuff = savefilebuff;
+  aa_clear_screen(*last_frame);
+  aa_clear_screen(*work_frame);
+  fliheader.first_frame_offset = static_cast<uint32_t>(dos_tell(outfile));
+  crnt_frame = 0;
+  RemoveNotice();
+  crnt_frame = SetFrame(1, 1);
+  std::memcpy(default_map, aa_colors, kPaletteBytes);
+  // A loaded flic is taken to end with its ring frame.
+  wrapped = 1;
+  SetInterfaceColors();
+  RestorePanels();
+  MouseOn();
+  if (fliheader.speed >= kMaxSpeed) fliheader.speed = kMaxSpeed;
+  ShowSpeed();
+  frame_modified = 0;
+  fli_modified = 0;
+}
+
+void AnimSaveRoutine() {
+  GoToSourcePath();
+  filename = std::string(savefilebuff) + "." + std::string(kFlicExtension);
+  if (!ValidFileName(savefilebuff)) {
+    MessagePanel("ERROR SAVING", filename);
+    return;
+  }
+  filebuff = savefilebuff;
+  // An existing file keeps its own spelling of the name.
+  std::string target = FindSourceFile(savefilebuff, kFlicExtension);
+  const bool exists = !target.empty();
+  if (!exists) target = SourceFilePath(savefilebuff, kFlicExtension);
+  if (MessagePanel(exists ? "OVERWRITE" : "SAVE", filename + " ?") != 1)
+    return;
+  // Relative names are relative to the start directory, where we go now.
+  GoToDefPath();
+  MouseOff();
+  ClearPanels();
+  DisplayNotice("SAVING", filename);
+  const int remembered = crnt_frame;
+  bool saved = true;
+  if (wrapped == 0 && Frames() > 0) {
+    crnt_frame = SetFrame(Frames(), 0);
+    if (fli_end(outfile, fliheader, *last_frame, *work_frame) < 0)
+      saved = false;  // a half-written ring frame is past frame N: harmless
+    else
+      wrapped = 1;
+  }
+  if (saved) {
+    fliheader.size = static_cast<uint32_t>(FileLength(outfile));
+    saved = dos_seek(outfile, 0, 0) == 0 &&
+            dos_rw(outfile, &fliheader, kFlicHeaderBytes,
+                   RwDirection::write) == kFlicHeaderBytes &&
+            CopyOver(kWorkingFlicName, target);
+  }
+  if (!saved) {
+    RemoveNotice();
+    MouseOn();
+    MessagePanel("ERROR SAVING", filename);
+    MouseOff();
+  } else {
+    RemoveNotice();
+  }
+  crnt_frame = 0;
+  dos_seek(outfile, static_cast<int32_t>(fliheader.first_frame_offset), 0);
+  crnt_frame = Frames() > 0 ? SetFrame(remembered, 1) : 1;
+  RestorePanels();
+  frame_modified = 0;
+  if (saved) fli_modified = 0;
+  MouseOn();
+}
+
+void PlayRoutine() {
+  const int frames = Frames();
+  if (frames == 0) {
+    MessagePanel("ANIMATION", "CONTAINS NO FRAMES");
+    return;
+  }
+  MouseOff();
+  ClearPanels();
+  // From the scratch frame (or after a failed read) play from frame 1; a
+  // stored frame changed but not shot is put back as stored.
+  int k = crnt_frame;
+  if (k < 1 || k > frames) {
+    k = 1;
+    crnt_frame = SetFrame(0, 0);
+    crnt_frame = SetFrame(1, 1);
+  } else if (frame_modified) {
+    crnt_frame = SetFrame(0, 0);
+    crnt_frame = SetFrame(k, 1);
+  }
+  bool ready = true;
+  if (wrapped == 0) {
+    crnt_frame = SetFrame(frames, 0);
+    if (fli_end(outfile, fliheader, *last_frame, *work_frame) < 0) {
+      ready = false;
+    } else {
+      wrapped = 1;
+    }
+    // fli_end leaves the file at frame 1: find frame k again.
+    crnt_frame = SetFrame(0, 0);
+    crnt_frame = SetFrame(k, 0);
+  }
+  if (!ready) {
+    MouseOn();
+    MessagePanel("ERROR WRITING", "FLIC FRAME");
+    MouseOff();
+  } else if (crnt_frame >= 1) {
+    if (playit(outfile, fliheader.speed, crnt_frame, UntilRoutine) < 0) {
+      // Where the file stands is not known; the next move reads afresh,
+      // and the ring frame is written again before the next play.
+      wrapped = 0;
+      MessagePanel("ERROR READING", "FLIC FRAME");
+      crnt_frame = 0;
+    }
+    aa_copy_screen(aa_screen, *last_frame);
+  }
+  SetInterfaceColors();
+  RestorePanels();
+  MouseOn();
+  FlushMouse();
+  frame_modified = 0;
+}
+
+int UntilRoutine(int, int, int) {
+  int x = 0, y = 0;
+  const int buttons = MouseStat(x, y);
+  int speed = fliheader.speed;
+  if (pc::key_waiting()) {
+    switch (GetKey()) {
+      case pc::kKeyUp:
+      case pc::kKeyRight:
+        speed = std::max(speed - 1, 0);
+        break;
+      case pc::kKeyDown:
+      case pc::kKeyLeft:
+        speed = std::min(speed + 1, kMaxSpeed);
+        break;
+      default:
+        return 0;
+    }
+  } else if (buttons != 0) {
+    return 0;
+  }
+  fliheader.speed = static_cast<uint16_t>(speed);
+  ShowSpeed();
+  return speed + 1;
+}
+
+void PositionFrameRoutine() {
+  const std::string_view text(crnt_framebuff,
+                              strnlen(crnt_framebuff, sizeof crnt_framebuff));
+  // A decimal number at the start of the text, 0 when there is none.
+  std::string_view digits = text;
+  while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  long value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  const int frames = Frames();
+  int target;
+  if (value != 0) {
+    if (value < 0 || value > kMaxFlicFrames) {
+      FrameFieldError("VALUE RANGE IS", "0 - 32000");
+      return;
+    }
+    target = static_cast<int>(std::min<long>(value, frames + 1));
+    if (target == frames + 1) {
+      std::fill(std::begin(crnt_framebuff), std::end(crnt_framebuff), '\0');
+      std::string_view("SCR").copy(crnt_framebuff, kFrameFieldChars);
+    }
+  } else {
+    constexpr std::array<std::string_view, 5> kScratch = {"S", "SC", "SCR",
+                                                          "SCRA", "SCRAT"};
+    if (std::find(kScratch.begin(), kScratch.end(), text) == kScratch.end()) {
+      FrameFieldError("INVALID FRAME", "VALUE ENTERED");
+      return;
+    }
+    target = frames + 1;
+  }
+  MouseOff();
+  ClearPanels();
+  crnt_frame = SetFrame(target, 1);
+  RestorePanels();
+  MouseOn();
+  frame_modified = 0;
+}
