@@ -104,7 +104,7 @@ struct Rollback {
 bool RollBack(const Rollback& saved) {
   bool whole = SetFileLength(outfile, saved.start) &&
                dos_seek(outfile, saved.start, 0) == saved.start;
-  if (false && whole && !saved.overwritten.empty()) {
+  if (whole && !saved.overwritten.empty()) {
     const auto count = static_cast<uint32_t>(saved.overwritten.size());
     whole = dos_rw(outfile, const_cast<uint8_t*>(saved.overwritten.data()),
                    count, RwDirection::write) == count;
@@ -368,6 +368,7 @@ void ShootIt() {
 }
 
 int FileChopper() {
+  if (ChopFile <= 0) return 1;
   CopyBuffer buffer;
   dos_seek(ChopFile, 0, 0);
   SetFileLength(ChopFile, 0);
@@ -390,6 +391,7 @@ int FileChopper() {
 }
 
 int AppendFile() {
+  if (ChopFile <= 0) return 1;
   CopyBuffer buffer;
   for (;;) {
     const uint32_t got =

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "editor/edit/background.h"
+#include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/colors.h"
 #include "editor/panels/events.h"
@@ -105,11 +106,11 @@ int16_t MakeMainPanel() {
       {"TOOLS", ToolsRoutine, 9, 55, kButtonWidth},
       {"OBJECTS", nullptr, 9, 68, kButtonWidth},
       {"BKGRND", EffectsRoutine, 9, 81, kButtonWidth},
-      {"FLIC", nullptr, 9, 94, kButtonWidth},
+      {"FLIC", AnimRoutine, 9, 94, kButtonWidth},
       {"SHOOT", ShootRoutine, 9, 107, kButtonWidth},
       {"<", MainPrevRoutine, 9, 120, 25},
       {">", MainNextRoutine, 34, 120, 25},
-      {">>", nullptr, 9, 133, kButtonWidth},
+      {">>", PlayRoutine, 9, 133, kButtonWidth},
       {"OPTIONS", OptionsRoutine, 9, 146, kButtonWidth},
       {"EXIT", ExitRoutine, 9, 159, kButtonWidth},
   }};
@@ -117,8 +118,8 @@ int16_t MakeMainPanel() {
     if (PushButton(MainPanel, b.routine, b.x, b.y, b.label, b.width) == nullptr)
       return 0;
   // The frame field: up to 5 letters, digits or "_".
-  return MakeControl(MainPanel, nullptr, nullptr, 22, 177, 40, 11, 0,
-                     kFrameFieldChars, 0, nullptr, crnt_framebuff, 1,
+  return MakeControl(MainPanel, PositionFrameRoutine, nullptr, 22, 177, 40,
+                     11, 0, kFrameFieldChars, 0, nullptr, crnt_framebuff, 1,
                      kTextField, 0, 0) != nullptr;
 }
 

@@ -62,8 +62,9 @@ TEST_F(Fixture, DeletingKeepsTheOtherFramesAndShowsTheNextOne) {
       EXPECT_EQ(after[now].bytes, before[old - 1].bytes) << "old frame " << old;
     }
     // The new frame 1 always stands alone: a full frame.
-    if (!after.empty())
+    if (!after.empty()) {
       EXPECT_EQ(framestest::ChunkTypes(after[0].bytes).back(), kChunkByteRun);
+    }
     // Nothing is left behind the frames.
     const uint32_t end = after.empty()
                              ? 128u

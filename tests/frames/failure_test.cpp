@@ -29,6 +29,7 @@ ChildResult RunLimited(off_t limit, Body body) {
   if (pid == 0) {
     std::freopen("child.out", "w", stdout);
     signal(SIGXFSZ, SIG_IGN);
+    alarm(60);  // a child stuck waiting for an answer fails the test
     rlimit rl{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
     setrlimit(RLIMIT_FSIZE, &rl);
     const int code = body();

@@ -156,6 +156,8 @@ inline ::testing::AssertionResult Decodes(
 class FrameStoreFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A question nobody answers would wait for ever: end the run instead.
+    alarm(120);
     char dir_template[] = "/tmp/cel_frames_XXXXXX";
     ASSERT_NE(mkdtemp(dir_template), nullptr);
     dir_ = dir_template;
@@ -193,6 +195,7 @@ class FrameStoreFixture : public ::testing::Test {
     DeleteBufferFiles();
     std::filesystem::current_path(old_dir_);
     std::filesystem::remove_all(dir_);
+    alarm(0);
   }
 
   int Frames() const { return fliheader.frame_count; }

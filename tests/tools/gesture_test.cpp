@@ -55,8 +55,8 @@ TEST_F(Gesture, RightClickCancelsAndLeavesTheCanvasAsItWas) {
         "release right"}},
       {"ellipse", draw_ellipse, 318, 198,
        {"move 200 150", "release left", "move 310 10", "press right", "release right"}},
-      {"circle, cancelled while held", draw_circle, 160, 100,
-       {"move 180 120", "press right", "release right", "release left"}},
+      {"circle, right added to the held left, then left let go", draw_circle, 160,
+       100, {"move 180 120", "press right", "release left", "release right"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
