@@ -31,7 +31,10 @@ void FillFrom(benchmark::State& state, const std::vector<uint8_t>& canvas,
     FillSurface1(x, y);
     benchmark::DoNotOptimize(pc::vram[0]);
   }
-  state.SetItemsProcessed(state.iterations() * pc::kScreenBytes);
+  // Items are the pixels painted: the whole colour class is one region.
+  int64_t region = 0;
+  for (uint8_t p : canvas) region += p == canvas[y * pc::kScreenWidth + x];
+  state.SetItemsProcessed(state.iterations() * region);
 }
 
 void BM_FillEmptyCanvas(benchmark::State& state) {

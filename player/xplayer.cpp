@@ -36,7 +36,7 @@ void Notify(std::string_view kind) {
 
 void ReportShortage(std::string_view kind, std::string_view title,
                     int32_t reported, int32_t required) {
-  Say("\nERROR - Insufficient " + std::string(kind) + " memory available\n");
+  Say("ERROR - Insufficient " + std::string(kind) + " memory available\n");
   Say(std::string(title) + " memory reported : " + std::to_string(reported) +
       "\n");
   Say(std::string(title) + " memory required : " + std::to_string(required) +
@@ -67,12 +67,12 @@ int CreateVirtualBuffers() {
     const bool forced = !automatic;
     if (GXXMSINSTALLED() != gxSUCCESS) {
       if (forced) {
-        Say("\nERROR - Extended memory unavailable\n");
+        Say("ERROR - Extended memory unavailable\n");
         return 0;
       }
     } else if (GXINSTALLXMM(0) != gxSUCCESS) {
       if (forced) {
-        Say("\nERROR - Cannot access extended memory\n");
+        Say("ERROR - Cannot access extended memory\n");
         return 0;
       }
     } else if (const int32_t free = GXVIRTUALFREE(gxXMM); length > free) {
@@ -89,7 +89,7 @@ int CreateVirtualBuffers() {
       mem_mode = kMemExtended;
       return 1;
     } else if (forced) {
-      Say("\nERROR - Cannot create extended memory buffer\n");
+      Say("ERROR - Cannot create extended memory buffer\n");
       GXREMOVEXMM();
       return 0;
     }
@@ -102,7 +102,7 @@ int CreateVirtualBuffers() {
     const bool forced = !automatic;
     if (GXEMSINSTALLED() != gxSUCCESS) {
       if (forced) {
-        Say("\nERROR - Expanded memory unavailable\n");
+        Say("ERROR - Expanded memory unavailable\n");
         return 0;
       }
     } else if (const int32_t free = GXVIRTUALFREE(gxEMM); length > free) {
@@ -118,7 +118,7 @@ int CreateVirtualBuffers() {
       mem_mode = kMemExpanded;
       return 1;
     } else if (forced) {
-      Say("\nERROR - Cannot create expanded memory buffer\n");
+      Say("ERROR - Cannot create expanded memory buffer\n");
       return 0;
     }
   }

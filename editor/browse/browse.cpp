@@ -479,3 +479,8 @@ void ProcessBrowse() {
   RemovePanel(NavPanel);
   MouseOn();
 }
+
+void ResetBrowse() {
+  crnt_drive = defdrive;
+  sourcepath = defpath;
+}

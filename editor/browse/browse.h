@@ -81,3 +81,6 @@ std::string FindSourceFile(std::string_view name, std::string_view ext);
 // directory is then kept), and back to the start directory.
 bool GoToSourcePath();
 void GoToDefPath();
+
+// RESET ALL: the browsing position goes back to where the editor started.
+void ResetBrowse();

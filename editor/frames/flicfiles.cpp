@@ -419,10 +419,6 @@ void PositionFrameRoutine() {
       return;
     }
     target = static_cast<int>(std::min<long>(value, frames + 1));
-    if (target == frames + 1) {
-      std::fill(std::begin(crnt_framebuff), std::end(crnt_framebuff), '\0');
-      std::string_view("SCR").copy(crnt_framebuff, kFrameFieldChars);
-    }
   } else {
     constexpr std::array<std::string_view, 5> kScratch = {"S", "SC", "SCR",
                                                           "SCRA", "SCRAT"};
@@ -431,6 +427,10 @@ void PositionFrameRoutine() {
       return;
     }
     target = frames + 1;
+  }
+  if (target == frames + 1) {
+    std::fill(std::begin(crnt_framebuff), std::end(crnt_framebuff), '\0');
+    std::string_view("SCR").copy(crnt_framebuff, kFrameFieldChars);
   }
   MouseOff();
   ClearPanels();

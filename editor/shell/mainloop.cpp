@@ -9,6 +9,7 @@
 #include "editor/shell/mouse.h"
 #include "editor/shell/shell.h"
 #include "editor/shell/workfiles.h"
+#include "editor/tools/tools.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 
@@ -20,14 +21,17 @@ namespace {
 // shell's own.
 using ToolRoutine = void (*)(int x, int y);
 constexpr std::array<ToolRoutine, 8> kTools = {
-    nullptr,  // 0 rectangle
-    nullptr,  // 1 circle
-    nullptr,  // 2 brush
-    nullptr,  // 3 line
-    nullptr,  // 4 ellipse
-    nullptr,  // 5 wipe
-    nullptr,  // 6 fill
-    nullptr,  // 7 spray
+    draw_rect,
+    draw_circle,
+    draw_pixels,
+    draw_line,
+    draw_ellipse,
+    [](int, int) { paint(); },
+    [](int x, int y) {
+      frame_modified = 1;
+      FillSurface1(x / 2, y);
+    },
+    spray,
 };
 constexpr int kTextTool = 8;
 

@@ -18,7 +18,7 @@ void draw_pixels(int mouse_x, int mouse_y) {
   MouseOn();
 
   int px = 0, py = 0;
-  while (MouseStat(px, py) & 1) {
+  while (MouseStat(px, py) == 1) {
     FlashFrame();
     const int x = px / 2, y = py;
     if (x == last_x && y == last_y) continue;

@@ -31,6 +31,15 @@ class FlicFiles : public FilesFixture {
     EXPECT_FALSE(pc::key_waiting());
   }
 
+  // The question SAVE asks for `name`, answered CANCEL.
+  std::pair<std::string, std::string> Ask(const char* name) {
+    SetNameField(name);
+    Answer(pc::kKeyEscape);
+    AnimSaveRoutine();
+    EXPECT_FALSE(pc::key_waiting());
+    return LastMessage();
+  }
+
   // Loads `name`, answering every question with OK.
   void Load(const char* name, int answers) {
     SetNameField(name);
@@ -69,9 +78,9 @@ TEST_F(FlicFiles, SaveAsksSaveOrOverwriteAndWritesAFinishedFlic) {
   ShootAll(Patterns(4));
   Go(2);
   fli_modified = 1;
+  EXPECT_EQ(Ask("WALK"), std::make_pair(std::string("SAVE"),
+                                        std::string("WALK.fli ?")));
   Save("WALK");
-  EXPECT_EQ(LastMessage(), std::make_pair(std::string("SAVE"),
-                                          std::string("WALK.fli ?")));
   ExpectFinishedFlic(ReadWholeFile("WALK.fli"), shots_);
   EXPECT_EQ(fli_modified, 0);
   EXPECT_EQ(wrapped, 1);
@@ -87,9 +96,9 @@ TEST_F(FlicFiles, SaveAsksSaveOrOverwriteAndWritesAFinishedFlic) {
   frame_modified = 1;
   ShootIt();
   shots_[3] = Pattern(30);
+  EXPECT_EQ(Ask("walk"), std::make_pair(std::string("OVERWRITE"),
+                                        std::string("walk.fli ?")));
   Save("walk");
-  EXPECT_EQ(LastMessage(), std::make_pair(std::string("OVERWRITE"),
-                                          std::string("walk.fli ?")));
   EXPECT_FALSE(fs::exists("walk.fli"));
   ExpectFinishedFlic(ReadWholeFile("WALK.fli"), shots_);
 

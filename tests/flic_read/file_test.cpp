@@ -1,7 +1,10 @@
 // The file layer and opening a flic.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -153,6 +156,74 @@ TEST(FlicOpen, AcceptsOnlyAWholeHeaderWithTheMagic) {
   }
   FlicHeader header{};
   EXPECT_EQ(fli_open("/nonexistent/x.fli", header), kFliCantOpen);
+}
+
+// Root opens any file for writing; take that power away for a while so
+// file permissions count as they do for a user.
+class WithoutFileOverride {
+ public:
+  WithoutFileOverride() {
+    if (geteuid() != 0) return;
+    syscall(SYS_capget, &header_, saved_);
+    __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
+    dropped[0].effective &=
+        ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    changed_ = syscall(SYS_capset, &header_, dropped) == 0;
+  }
+  ~WithoutFileOverride() {
+    if (changed_) syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutFileOverride(const WithoutFileOverride&) = delete;
+  WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
+  bool ok() const { return geteuid() != 0 || changed_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool changed_ = false;
+};
+
+// An installed, read-only flic still opens for playing; other callers of
+// dos_open keep the plain answer.
+TEST(FlicOpen, FallsBackToReadingWhenWritingIsRefused) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"read and write", 0644, true},
+      {"read only", 0444, true},
+      {"no access", 0000, false},
+  };
+  for (const Case& c : cases) {
+    fb::TempFile file(fb::cat({fb::header(1, 7), fb::frame({})}));
+    ASSERT_EQ(chmod(file.path.c_str(), c.mode), 0);
+    WithoutFileOverride limited;
+    ASSERT_TRUE(limited.ok()) << "cannot drop the file-access override";
+    const int before = open_descriptors();
+    FlicHeader header{};
+    const int h = fli_open(file.path.c_str(), header);
+    if (!c.opens) {
+      EXPECT_EQ(h, kFliCantOpen) << c.name;
+      EXPECT_EQ(open_descriptors(), before) << c.name;
+      continue;
+    }
+    ASSERT_GT(h, 0) << c.name;
+    EXPECT_EQ(header.speed, 7) << c.name;
+    EXPECT_EQ(dos_tell(h), 128) << c.name;
+    MemScreenPtr screen = aa_alloc_mem_screen();
+    EXPECT_EQ(fli_read_display_frame(h, *screen, false), kFliOk) << c.name;
+    // Writing the header back works only where the file allows it.
+    EXPECT_EQ(dos_seek(h, 0, 0), 0);
+    EXPECT_EQ(dos_rw(h, &header, 128, RwDirection::write),
+              c.mode == 0444 ? 0u : 128u)
+        << c.name;
+    dos_close(h);
+    const FileHandle direct = dos_open(file.path.c_str(), kAccessReadWrite);
+    EXPECT_EQ(direct > 0, c.mode == 0644) << c.name;
+    dos_close(direct);
+  }
 }
 
 // A flic that is only its header opens, and has no first frame to read.

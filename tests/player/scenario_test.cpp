@@ -148,27 +148,27 @@ TEST_F(CelView, PrintsTextsAndEndsWithTheirStatus) {
        "\nERROR - 'notflic.fli' is not a valid .FLI file\n", 3},
       {"window does not fit", {"clip.fli"}, {{"CEL_CONV_FREE", "1000"}}, "", 4},
       {"no extended memory", {"/x", "clip.fli"}, {{"CEL_XMS", "absent"}},
-       "\nERROR - Extended memory unavailable\n", 4},
+       "ERROR - Extended memory unavailable\n", 4},
       {"extended support fails", {"/x", "clip.fli"}, {{"CEL_XMM", "fail"}},
-       "\nERROR - Cannot access extended memory\n", 4},
+       "ERROR - Cannot access extended memory\n", 4},
       {"too little extended", {"/x", "big.fli"}, {{"CEL_XMS", "100000"}},
-       "\nERROR - Insufficient extended memory available\n"
+       "ERROR - Insufficient extended memory available\n"
        "Extended memory reported : 100000\n"
        "Extended memory required : 150080\n",
        4},
       {"extended buffer cannot be made", {"/x", "big.fli"},
        {{"CEL_XMS", "150000"}},
-       "\nERROR - Cannot create extended memory buffer\n", 4},
+       "ERROR - Cannot create extended memory buffer\n", 4},
       {"no expanded memory", {"/e", "clip.fli"}, {{"CEL_EMS", "absent"}},
-       "\nERROR - Expanded memory unavailable\n", 4},
+       "ERROR - Expanded memory unavailable\n", 4},
       {"too little expanded", {"/e", "big.fli"}, {{"CEL_EMS", "100000"}},
-       "\nERROR - Insufficient expanded memory available\n"
+       "ERROR - Insufficient expanded memory available\n"
        "Expanded memory reported : 100000\n"
        "Expanded memory required : 150080\n",
        4},
       {"expanded buffer cannot be made", {"/E", "big.fli"},
        {{"CEL_EMS", "150000"}},
-       "\nERROR - Cannot create expanded memory buffer\n", 4},
+       "ERROR - Cannot create expanded memory buffer\n", 4},
   };
   for (const auto& c : cases) {
     const auto r = Run({c.args, c.env});

@@ -183,7 +183,7 @@ TEST_F(Gesture, BrushDrawsWhileTheLeftButtonAloneIsHeld) {
          lineto(60, 90);
        }},
       {"a second button ends the stroke",
-       {"move 45 50", "press right"},
+       {"move 45 50", "press right", "move 200 100", "release left", "release right"},
        [] { line(40, 50, 45, 50); }},
   };
   for (const Case& c : cases) {
