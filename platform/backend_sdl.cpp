@@ -26,6 +26,14 @@ constexpr auto kIdleSleep = std::chrono::milliseconds(1);
 // The screens of the time were 4:3: 320 x 200 pixels, each 1.2 times as
 // tall as wide, fill 320 x 240 square units.
 constexpr int kAspectWidth = 320, kAspectHeight = 240;
+// The first window is this many times 320 x 240, or less on a screen too
+// small for it; room is left for the title bar and the desktop's panels.
+constexpr int kStartScale = 3;
+constexpr int kDecorationRoom = 40;
+// The keyboard buffer of the PC held 15 keys and dropped the rest; without
+// a bound, keys repeated during a long operation would run on long after
+// the user let go.
+constexpr size_t kKeyBufferSize = 15;
 
 Clock::time_point start_time() {
   static const Clock::time_point start = Clock::now();
@@ -126,9 +134,10 @@ class Sdl final : public Backend {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
+    const int scale = start_scale();
     window_ = SDL_CreateWindow(program_name().c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, 960, 720,
-                               SDL_WINDOW_RESIZABLE);
+                               SDL_WINDOWPOS_CENTERED, kAspectWidth * scale,
+                               kAspectHeight * scale, SDL_WINDOW_RESIZABLE);
     if (window_) {
       SDL_SetWindowMinimumSize(window_, kAspectWidth, kAspectHeight);
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -251,6 +260,18 @@ class Sdl final : public Backend {
   }
 
  private:
+  static int start_scale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return kStartScale;
+    const int fit = std::min(usable.w / kAspectWidth,
+                             (usable.h - kDecorationRoom) / kAspectHeight);
+    return std::clamp(fit, 1, kStartScale);
+  }
+
+  void push_key(int code) {
+    if (keys_.size() < kKeyBufferSize) keys_.push_back(code);
+  }
+
   static Clock::duration phase() {
     return (Clock::now() - start_time()) % kRetracePeriod;
   }
@@ -310,7 +331,7 @@ class Sdl final : public Backend {
           }
           break;
         }
-        if (const int code = key_code(k); code >= 0) keys_.push_back(code);
+        if (const int code = key_code(k); code >= 0) push_key(code);
         break;
       }
       case SDL_TEXTINPUT: {
@@ -322,9 +343,9 @@ class Sdl final : public Backend {
         // dropped.
         for (size_t i = 0; text[i]; ++i) {
           if (text[i] < 0x80) {
-            keys_.push_back(text[i]);
+            push_key(text[i]);
           } else if ((text[i] == 0xC2 || text[i] == 0xC3) && text[i + 1]) {
-            keys_.push_back(((text[i] & 0x03) << 6) | (text[i + 1] & 0x3F));
+            push_key(((text[i] & 0x03) << 6) | (text[i + 1] & 0x3F));
             ++i;
           }
         }
@@ -357,8 +378,20 @@ class Sdl final : public Backend {
             SDL_ShowCursor(SDL_ENABLE);
             break;
           case SDL_WINDOWEVENT_CLOSE:
+            // The way out is never lost to a full buffer.
             keys_.push_back(current_close_key());
             break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // The picture moved under a pointer that stood still (full
+            // screen, a resize): take its place in the new picture.
+            int wx = 0, wy = 0;
+            if (SDL_GetMouseFocus() == window_) {
+              SDL_GetMouseState(&wx, &wy);
+              pointer_at(wx, wy);
+            }
+            dirty_ = true;
+            break;
+          }
           default:
             dirty_ = true;
             break;

@@ -92,7 +92,12 @@ void ResetArgs() {
 int ParseArgs(std::span<const char* const> args) {
   for (const char* raw : args) {
     const std::string_view arg(raw);
-    if (arg.empty() || arg.front() != '/') {
+    // Paths here are written with "/", which also starts an option; an
+    // option never holds a second "/", so such an argument is a path.
+    const bool option =
+        !arg.empty() && arg.front() == '/' &&
+        arg.find('/', 1) == std::string_view::npos;
+    if (!option) {
       // A second name, or one that does not fit the name buffer.
       if (filename[0] != '\0' || arg.size() > kFileNameMax) return 0;
       arg.copy(filename, arg.size());

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/machine.h"
@@ -23,6 +26,14 @@ constexpr int kStatusNotFlic = 3;
 constexpr int kStatusNoMemory = 4;
 
 void SayError(const std::string& line) { Say("\n" + line); }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 // Offers to write the speed in force back into the file's header.
 void BurnIn() {
@@ -55,9 +66,30 @@ void Say(std::string_view text) {
 }
 
 int findfirst(const char* name, FindBlock& block) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path wanted(name);
+  fs::path found = wanted;
+  if (!fs::exists(fs::symlink_status(wanted, error))) {
+    // Not under that exact name: look for it in its folder ignoring case.
+    const fs::path folder =
+        wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+    const std::string last = wanted.filename().string();
+    found.clear();
+    for (fs::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+      if (SameIgnoringCase(it->path().filename().string(), last)) {
+        found = wanted.has_parent_path() ? folder / it->path().filename()
+                                         : it->path().filename();
+        break;
+      }
+    }
+    if (found.empty()) return -1;
+  }
   struct stat info {};
-  if (::stat(name, &info) != 0 || S_ISDIR(info.st_mode)) return -1;
+  if (::stat(found.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
   block.ff_fsize = info.st_size;
+  block.ff_name = found.string();
   return 0;
 }
 
@@ -83,7 +115,8 @@ int CelView(std::span<const char* const> args) {
     SayError("VGA/MCGA display required\n");
     return Shutdown();
   }
-  const int handle = fli_open(filename, fliheader);
+  // The name as found, whatever case it was typed in.
+  const int handle = fli_open(ffblk.ff_name.c_str(), fliheader);
   if (handle <= 0) {
     SayError("ERROR - '" + name + "' is not a valid .FLI file\n");
     return kStatusNotFlic;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "flic/flic.h"
@@ -45,9 +46,13 @@ void DisplayHelp();
 // What the directory search tells about the file.
 struct FindBlock {
   int64_t ff_fsize = 0;
+  // The file's path as found: the name given, its last part in the case
+  // it has on disk.
+  std::string ff_name;
 };
 extern FindBlock ffblk;
-// 0 when a file (not a directory) of that name exists.
+// 0 when a file (not a directory) of that name exists. Case is ignored in
+// the last part of the name, as file names were found on the PC.
 int findfirst(const char* name, FindBlock& block);
 
 extern FileHandle outfile;

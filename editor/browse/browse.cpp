@@ -121,6 +121,7 @@ std::string CurrentDirectory() {
 }
 
 void AppendRecord(char kind, std::string_view name) {
+  if (list_count == INT16_MAX) return;  // the count has 16 bits
   ListRecord record;
   record.kind = kind;
   name.substr(0, kListNameBytes - 1).copy(record.name, kListNameBytes - 1);

@@ -120,6 +120,29 @@ int32_t FileLength(FileHandle handle) {
   return end;
 }
 
+// Whether a frame follows frame N: flics from elsewhere may have no ring
+// frame, and playing one would read past the end. Only the frame headers
+// are walked; the file stays at frame 1.
+bool HasRingFrame(FileHandle handle, const FlicHeader& header) {
+  int32_t at = kFlicHeaderBytes;
+  FrameHeader frame{};
+  for (int i = 0; i <= header.frame_count; ++i) {
+    if (dos_seek(handle, at, 0) != at ||
+        dos_rw(handle, &frame, sizeof frame, RwDirection::read) !=
+            sizeof frame ||
+        frame.magic != kFrameMagic || frame.size < sizeof frame ||
+        frame.size - sizeof frame > 0xFFFF)
+      break;
+    if (i == header.frame_count) {
+      dos_seek(handle, kFlicHeaderBytes, 0);
+      return true;
+    }
+    at += static_cast<int32_t>(frame.size);
+  }
+  dos_seek(handle, kFlicHeaderBytes, 0);
+  return false;
+}
+
 // A flic LOAD may take: the magic, and a frame 1 that reads.
 int OpenCheckedFlic(const char* name, FlicHeader& header) {
   const int handle = fli_open(name, header);
@@ -248,7 +271,9 @@ void AnimOpenRoutine() {
     RemoveNotice();
     MouseOn();
     MessagePanel(failure, filename);
+    MouseOff();
     RestorePanels();
+    MouseOn();
     return;
   }
   dos_close(outfile);
@@ -258,12 +283,14 @@ void AnimOpenRoutine() {
   aa_clear_screen(*last_frame);
   aa_clear_screen(*work_frame);
   fliheader.first_frame_offset = static_cast<uint32_t>(dos_tell(outfile));
+  // The ring frame of a loaded flic is kept; one without gets it before
+  // it is played or saved.
+  const bool ring = Frames() > 0 && HasRingFrame(outfile, fliheader);
   crnt_frame = 0;
   RemoveNotice();
   crnt_frame = SetFrame(1, 1);
   std::memcpy(default_map, aa_colors, kPaletteBytes);
-  // A loaded flic is taken to end with its ring frame.
-  wrapped = 1;
+  wrapped = ring ? 1 : 0;
   SetInterfaceColors();
   RestorePanels();
   MouseOn();
@@ -365,7 +392,9 @@ void PlayRoutine() {
       // Where the file stands is not known; the next move reads afresh,
       // and the ring frame is written again before the next play.
       wrapped = 0;
+      MouseOn();
       MessagePanel("ERROR READING", "FLIC FRAME");
+      MouseOff();
       crnt_frame = 0;
     }
     aa_copy_screen(aa_screen, *last_frame);

@@ -249,7 +249,7 @@ void ResetFlicRoutine() {
   ClearPanels();
   aa_clear_screen(*last_frame);
   filebuff = "UNTITLED";
-  if (image_buffer != nullptr) std::memset(image_buffer, 0, kScreenImageBytes);
+  aa_clear_screen(*work_frame);  // image_buffer's pixels
   if (restore_buffer) std::memset(restore_buffer.get(), 0, kScreenImageBytes);
   aa_clear_screen(aa_screen);
   if (outfile > 0) dos_close(outfile);

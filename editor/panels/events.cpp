@@ -338,6 +338,7 @@ Panel* StaticPanelAt(int x, int y) {
 
 int16_t PanelHandler(Panel* panel) {
   FlushMouse();
+  if (!panel) return 2;  // nothing shown, so nothing to remove
   MouseOff();
   int home_x = 0, home_y = 0;
   GetMouseLoc(home_x, home_y);

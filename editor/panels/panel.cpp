@@ -176,6 +176,8 @@ Control* MakeControl(Panel* panel, PanelRoutine action, VerifyRoutine verify,
                                 state);
   if (type == kTextField && label) {
     control->label = label;  // the owner's buffer, edited in place
+  } else if (type == kTextField) {
+    CopyLabel(control, "", control->max);  // editing needs max + 1 bytes
   } else {
     const std::string_view text = label ? std::string_view(label) : "";
     CopyLabel(control, text, text.size());

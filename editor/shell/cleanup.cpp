@@ -1,9 +1,10 @@
-// Releasing everything at exit. Kept alone in its file: programs that link
-// the editor's library with a clean-up routine of their own must not get
-// this one as well.
+// Releasing everything at exit; the flic library calls it too, when memory
+// runs out.
 #include <cstdio>
 
+#include "editor/browse/browse.h"
 #include "editor/edit/background.h"
+#include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
@@ -38,6 +39,8 @@ void Cleanup() {
   work_frame.reset();  // the image buffer goes with it
   image_buffer = nullptr;
   DestroyCommandPanels();
+  DestroyFilesPanels();
+  DestroyBrowsePanels();
   DestroyPanel(EffectsPanel);
   EffectsPanel = nullptr;
   DestroyMessagePanel();

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/events.h"
 #include "editor/shell/command_panels.h"
@@ -38,7 +39,7 @@ const std::array<KeyAction, 12> kKeyTable = {{
     {pc::kKeyF1, Before::panel, RunMainPanel},
     {pc::kKeyF2, Before::cursor, nullptr},  // the palette grid
     {pc::kKeyF3, Before::panel, nullptr},   // the object work
-    {pc::kKeyF4, Before::panel, nullptr},   // playback
+    {pc::kKeyF4, Before::panel, PlayRoutine},
     {pc::kKeyF5, Before::cursor, ShootRoutine},
     {pc::kKeyF6, Before::cursor, ToolsRoutine},
     {pc::kKeyF7, Before::cursor, nullptr},  // the edit panel

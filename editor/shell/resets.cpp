@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/browse/browse.h"
 #include "editor/edit/background.h"
+#include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/fonts.h"
@@ -91,8 +93,8 @@ void ResetAllRoutine() {
   if (MessagePanel("CURRENT SETTINGS", "WILL BE LOST") != 1) return;
   MouseOff();
   ClearPanels();
-  // The paste buffer, objects and the image panel join here once they are
-  // part of the program.
+  // The paste buffer and objects join here once they are part of the
+  // program.
   std::memcpy(default_map, system_map, kPaletteBytes);
   ResetBuffers();
   ResetFiles(1);
@@ -101,6 +103,9 @@ void ResetAllRoutine() {
   ResetOptions();
   ResetEffects();
   ResetPalette();
+  // What the image panel's reset gives back of the browsing position.
+  ResetBrowse();
+  SetNameField("UNTITLED");
   RestorePanels();
   MouseOn();
   frame_modified = 0;

@@ -8,7 +8,9 @@
 #include <new>
 #include <string>
 
+#include "editor/browse/browse.h"
 #include "editor/edit/background.h"
+#include "editor/frames/flicfiles.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
@@ -114,8 +116,8 @@ const std::array<PanelMaker, 16> kPanelMakers = {{
     {nullptr, "Error - cannot create objects panel 1\n"},
     {nullptr, "Error - cannot create objects panel 2\n"},
     {nullptr, "Error - cannot create palette editor panel\n"},
-    {nullptr, "Error - cannot create files panel\n"},
-    {nullptr, "Error - cannot create browse panel\n"},
+    {MakeFilesPanel, "Error - cannot create files panel\n"},
+    {MakeBrowsePanel, "Error - cannot create browse panel\n"},
     {nullptr, "Error - cannot create effects panel\n"},
     {MakeMessagePanel, "Error - cannot create message panel\n"},
     {MakeNoticePanel, "Error - cannot create notice panel\n"},

@@ -2,7 +2,6 @@
 // by the tick clock so that the density does not depend on the machine.
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 
 #include "editor/shell/globals.h"
 #include "editor/shell/mouse.h"
@@ -14,8 +13,9 @@
 
 namespace {
 
-// A small generator of 0-32767; seeded from the time of day, so that two
-// sprays differ.
+// A small generator of 0-32767; seeded from the clock in seconds, so that
+// two sprays differ. The machine's own clock, not the host's: a scripted run
+// then sprays the same dots every time.
 uint32_t spray_seed = 1;
 
 void SeedSpray(uint32_t seed) { spray_seed = seed; }
@@ -35,7 +35,7 @@ int incircle(int dx, int dy) {
 
 void spray(int /*x*/, int /*y*/) {
   if (spray_count == 0 || spray_rad == 0) return;
-  SeedSpray(static_cast<uint32_t>(std::time(nullptr)));
+  SeedSpray(static_cast<uint32_t>(uint64_t{pc::tick_clock()} * 10 / 182));
   int colour = crnt_color;
   int n = 1;
   int px = 0, py = 0;

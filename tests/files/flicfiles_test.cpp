@@ -7,6 +7,7 @@
 
 #include "editor/palette/palette.h"
 #include "fixture.h"
+#include "tests/support/flic_builder.h"
 #include "tests/support/process.h"
 #include "tests/support/trace.h"
 
@@ -285,6 +286,30 @@ TEST_F(FlicFiles, LoadFailuresLeaveTheAnimationUnderWork) {
   CheckFlic();
 }
 
+TEST_F(FlicFiles, AFlicFromElsewhereGetsItsRingFrameBeforePlaying) {
+  std::vector<celtest::Picture> pictures;
+  for (int i = 1; i <= 3; ++i) pictures.push_back(celtest::PatternPicture(i));
+  for (bool ring : {true, false}) {
+    SCOPED_TRACE(ring ? "with a ring frame" : "without");
+    celtest::WriteFile((dir_ / "OTHER.fli").string(),
+                       celtest::FlicOfPictures(pictures, 2, ring));
+    Load("OTHER", Frames() > 0 ? 1 : 0);
+    EXPECT_EQ(wrapped, ring ? 1 : 0);
+    shots_.clear();
+    // Only frame 1 carries colours.
+    for (const auto& p : pictures)
+      shots_.push_back({p.pixels, pictures[0].palette});
+    CheckFlic();
+    // Played through twice, then stopped: every frame read.
+    Script({"wait 20", "key x"});
+    PlayRoutine();
+    EXPECT_NE(LastMessage().first, "ERROR READING");
+    EXPECT_EQ(wrapped, 1);
+    EXPECT_EQ(framestest::Canvas(), shots_[crnt_frame - 1]);
+    CheckFlic();
+  }
+}
+
 TEST_F(FlicFiles, CancellingTheDiscardQuestionLoadsNothing) {
   ShootAll(Patterns(2));
   Save("KEEP");
@@ -297,6 +322,23 @@ TEST_F(FlicFiles, CancellingTheDiscardQuestionLoadsNothing) {
                                           std::string("CURRENT ANIMATION ?")));
   EXPECT_EQ(ReadWholeFile(kWorkingFlicName), file);
   EXPECT_EQ(Frames(), 3);
+}
+
+TEST_F(FlicFiles, TheFlicPanelTakesOnlyPlainNamesAndSavesUnderThem) {
+  ShootAll(Patterns(2));
+  filebuff = "UNTITLED";
+  // Into the name field at its end, the old name rubbed out, a new one
+  // typed with characters a name may not hold; then SAVE, and out.
+  Script({"move 280 117", "click left", "key Backspace", "key Backspace",
+          "key Backspace", "key Backspace", "key Backspace", "key Backspace",
+          "key Backspace", "key Backspace", "type ../Hop.x", "key Enter",
+          "move 252 157", "click left", "key Enter", "key Escape"});
+  AnimRoutine();
+  EXPECT_STREQ(savefilebuff, "Hopx");
+  EXPECT_EQ(filebuff, "Hopx");
+  ExpectFinishedFlic(ReadWholeFile("Hopx.fli"), shots_);
+  EXPECT_FALSE(FilesPanel->shown);
+  EXPECT_EQ(fs::current_path(), dir_);
 }
 
 // ---- Playback -------------------------------------------------------------------

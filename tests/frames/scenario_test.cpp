@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "fixture.h"
@@ -88,6 +89,100 @@ TEST(FrameScenario, ShootingAndSteppingInTheEditor) {
   // Right brings the scratch frame's painting back.
   EXPECT_EQ(scratch.rgb, scratch_again.rgb);
   EXPECT_NE(scratch.rgb, after_shot.rgb);
+  fs::remove_all(dir);
+}
+
+// Frame `index` (from 0) of the working flic, decoded, against a screenshot:
+// the number of pixels whose colour differs.
+int Mismatches(const std::vector<StoredFrame>& stored, size_t index,
+               const celtest::PngImage& shot) {
+  MemScreenPtr screen = aa_alloc_mem_screen();
+  aa_clear_screen(*screen);
+  for (size_t i = 0; i <= index; ++i) {
+    FrameHeader header;
+    std::memcpy(&header, stored[i].bytes.data(), sizeof header);
+    fli_uncomp(*screen, header,
+               std::span<const uint8_t>(stored[i].bytes).subspan(16), false);
+  }
+  int wrong = 0;
+  for (int y = 0; y < kFlicHeight; ++y)
+    for (int x = 0; x < kFlicWidth; ++x)
+      wrong += shot.At(x, y) !=
+               Shown(screen->colors, screen->pixels[y * kFlicWidth + x]);
+  return wrong;
+}
+
+TEST(FrameScenario, ShootingStoredFramesKeepsEveryPictureShot) {
+  char dir_template[] = "/tmp/cel_frames_scn_XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const fs::path dir = dir_template;
+  // Filled rectangles: RECT and FILLED on the tool panel.
+  std::string script =
+      "wait 5\nkey Enter\nwait 5\nkey F6\nwait 3\nmove 264 134\n"
+      "click left\nwait 2\nmove 264 147\nclick left\nwait 2\n"
+      "key Escape\nwait 3\n";
+  auto rect = [&](int x1, int y1, int x2, int y2) {
+    script += "move " + std::to_string(x1) + " " + std::to_string(y1) +
+              "\npress left\nwait 1\nrelease left\nwait 1\nmove " +
+              std::to_string(x2) + " " + std::to_string(y2) +
+              "\nwait 1\nclick left\nwait 3\n";
+  };
+  auto keys = [&](const std::string& key, int times) {
+    for (int i = 0; i < times; ++i) script += "key " + key + "\nwait 3\n";
+  };
+  // Five frames, each a rectangle of its own on the canvas NONE empties.
+  for (int k = 1; k <= 5; ++k) {
+    rect(20 + 30 * k, 20 + 20 * k, 60 + 30 * k, 50 + 20 * k);
+    script += "screenshot shot" + std::to_string(k) + ".png\nkey F5\nwait 5\n";
+  }
+  // Frame 3 of 5 (the middle), then frame 1 of 5 (the head), then frame 5
+  // (the last), each painted on and shot again.
+  keys("Left", 3);
+  rect(10, 150, 30, 190);
+  script += "screenshot new3.png\nkey F5\nwait 5\nscreenshot after3.png\n";
+  keys("Left", 2);
+  rect(250, 10, 300, 40);
+  script += "screenshot new1.png\nkey F5\nwait 5\n";
+  keys("Left", 2);
+  rect(200, 150, 220, 160);
+  script += "screenshot new5.png\nkey F5\nwait 5\n";
+  // Frame 4 shot unchanged: the question, answered CANCEL.
+  keys("Left", 1);
+  script += "key F5\nwait 3\nkey Escape\nwait 3\nscreenshot final.png\n";
+  std::ofstream(dir / "script.txt") << script;
+
+  celtest::RunOptions options;
+  options.program = CELWRIGHT_PATH;
+  options.cwd = dir.string();
+  options.env = {{"CEL_BACKEND", "headless"},
+                 {"CEL_SCRIPT", (dir / "script.txt").string()}};
+  options.unset_env = {"CEL_NO_MOUSE", "CEL_NO_DISPLAY"};
+  options.timeout_seconds = 12;
+  const celtest::RunResult result = celtest::RunProgram(options);
+  EXPECT_TRUE(result.timed_out) << celtest::Describe(result);
+
+  std::map<std::string, celtest::PngImage> shots;
+  for (const char* name : {"shot1", "shot2", "shot3", "shot4", "shot5", "new1",
+                           "new3", "new5", "after3", "final"})
+    ASSERT_TRUE(celtest::ReadPng((dir / (std::string(name) + ".png")).string(),
+                                 shots[name]))
+        << name;
+  // The middle frame stays on the canvas after its shot.
+  EXPECT_EQ(shots["after3"].rgb, shots["new3"].rgb);
+  // CANCEL left frame 4 on the canvas as it was.
+  EXPECT_EQ(shots["final"].rgb, shots["shot4"].rgb);
+
+  const Bytes file = ReadWholeFile((dir / kWorkingFlicName).c_str());
+  FlicHeader header;
+  ASSERT_GE(file.size(), sizeof header);
+  std::memcpy(&header, file.data(), sizeof header);
+  EXPECT_EQ(header.magic, kFlicMagic);
+  const auto stored = SplitFrames(file, 5);
+  ASSERT_EQ(stored.size(), 5u);
+  const char* expected[] = {"new1", "shot2", "new3", "shot4", "new5"};
+  for (size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(Mismatches(stored, i, shots[expected[i]]), 0)
+        << "frame " << i + 1 << " is not " << expected[i];
   fs::remove_all(dir);
 }
 

@@ -256,6 +256,21 @@ TEST_F(EventsTest, EnterRunsTheDefaultControlOnly) {
   }
 }
 
+TEST_F(EventsTest, PanelsThatCannotRunAreRefusedWithoutDrawing) {
+  Panel* fixed = Make(60, 60, 50, 30, "", kStaticPanel);
+  struct Case {
+    Panel* panel;
+    int16_t result;
+  };
+  for (const Case& c : {Case{fixed, 1}, Case{nullptr, 2}}) {
+    const Screen before = Snapshot();
+    EXPECT_EQ(PanelHandler(c.panel), c.result);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(PopupStackEmpty());
+    EXPECT_EQ(mousedrv::show_count(), -1);
+  }
+}
+
 TEST_F(EventsTest, RightButtonOrEscapeClosesAndRestoresThePointer) {
   for (const auto& script : std::vector<std::vector<std::string>>{
            {"move 200 100", "press right", "release right"},
@@ -377,6 +392,23 @@ TEST_P(TextFieldTest, Edits) {
 }
 
 const std::vector<std::string> kPress = {"press left", "release left"};
+
+// A field made without a buffer of its owner edits one of its own, max + 1
+// bytes long.
+TEST_F(EventsTest, TextFieldWithoutABufferEditsItsOwn) {
+  Control* field = MakeControl(panel_, Action, nullptr, 10, 100, 40, 11, 0, 5,
+                               0, nullptr, static_cast<char*>(nullptr), 1,
+                               kTextField, 0, 0);
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(field->label, nullptr);
+  EXPECT_STREQ(field->label, "");
+  Script({ClickAt(0), "press left", "release left", "type ABCDEFG",
+          "key Enter"});
+  Run();
+  EXPECT_STREQ(field->label, "ABCDE");
+}
+
+
 
 std::vector<std::string> Lines(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;

@@ -58,11 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"RightButton", {"move 150 90", "press right", "release right"}, 0, 0},
         AnswerCase{"ClickOK", {"move 130 110", "press left", "release left"}, 0, 1},
         AnswerCase{"ClickCancel", {"move 190 110", "press left", "release left"}, 0, 0},
-        // Released off OK: the message stays up until Escape.
+        // Released off OK: no answer; the message stays up for Enter.
         AnswerCase{"OKReleasedOutside",
                    {"move 130 110", "press left", "move 130 90", "release left",
-                    "key Escape"},
-                   0, 0},
+                    "key Enter"},
+                   0, 1},
+        AnswerCase{"CancelReleasedOutside",
+                   {"move 190 110", "press left", "move 190 90", "release left",
+                    "key Enter"},
+                   0, 1},
         AnswerCase{"ClickBesideButtons",
                    {"move 160 90", "press left", "release left", "key Enter"}, 0, 1},
         AnswerCase{"KeysOff",

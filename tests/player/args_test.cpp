@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"/X", "/e"}, true, "", -1, -1, celview::kMemExpanded},
         ArgsCase{{"/e", "/D"}, true, "", -1, -1, celview::kMemDisk},
         ArgsCase{{"/d", "/xms"}, true, "", -1, -1, celview::kMemExtended},
+        // A path with a directory is a name, though it starts like an option.
+        ArgsCase{{"/r=2", "/tmp/clip.fli"}, true, "/tmp/clip.fli", 2},
+        ArgsCase{{"/tmp/a.fli", "/tmp/b.fli"}, false},
+        ArgsCase{{"/x.fli"}, true, "", -1, -1, celview::kMemExtended},
         // The name buffer holds 127 characters.
         ArgsCase{{kLongest}, true, kLongest},
         ArgsCase{{kLongest + "x"}, false}));

@@ -2,6 +2,7 @@
 // statuses, the frames it shows and when, its keys and the burn-in.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -22,6 +23,31 @@ const std::string kBannerAndUsage =
     "\nCelView V1.1b\n"
     "usage : celview file.fli /r=<loops> /s=<speed> /n /x /e /d /b /?\n";
 
+const std::string kHelp =
+    "          CelView Version 1.1b\n"
+    "\n"
+    "Extended/Expanded memory .FLI animation player.\n"
+    "usage : celview file.fli /r=<loops> /s=<speed> /n /x /e /d /b /?\n"
+    "\n"
+    "Command line options :\n"
+    "    file.fli :   The animation file (.FLI) to be displayed.\n"
+    "  /r=<loops> :   Specify the number of times to repeat the animation.\n"
+    "                 Default is to display continuously.\n"
+    "  /s=<speed> :   Specify the animation playback speed 0-999, 0 is fastest.\n"
+    "                 Default is .FLI internal speed.\n"
+    "          /n :   Notify which memory is being used for playback.\n"
+    "          /x :   Force Extended memory playback.\n"
+    "          /e :   Force Expanded memory playback.\n"
+    "          /d :   Force disk-based playback.\n"
+    "          /b :   'Burn' the playback speed into the flic file.\n"
+    "          /? :   Display this screen.\n"
+    "\n"
+    "Run-time options :\n"
+    "     Escape  :   Exit player\n"
+    "  Space-Bar  :   Toggle pause on/off.\n"
+    "   Up Arrow  :   Increase playback speed.\n"
+    " Down Arrow  :   Decrease playback speed.\n";
+
 // Long enough for any playback here; a script that runs out closes the
 // window, which the player takes as Escape.
 const std::string kKeepGoing = "wait 100000\n";
@@ -31,6 +57,7 @@ struct Scenario {
   Env env = {};
   std::string script = kKeepGoing;
   std::string stdin_text = "";
+  bool file_permissions_apply = false;
 };
 
 class CelView : public ::testing::Test {
@@ -49,6 +76,7 @@ class CelView : public ::testing::Test {
                    {"CEL_TRACE", dir.File("trace.txt")}};
     options.env.insert(options.env.end(), s.env.begin(), s.env.end());
     options.stdin_text = s.stdin_text;
+    options.file_permissions_apply = s.file_permissions_apply;
     options.timeout_seconds = 60;
     auto result = celtest::RunProgram(options);
     trace = celtest::ReadTrace(dir.File("trace.txt"));
@@ -122,11 +150,6 @@ TEST_F(CelView, PrintsTextsAndEndsWithTheirStatus) {
   big.resize(150000, 0);
   celtest::WriteFile(dir.File("big.fli"), big);
 
-  std::string help;
-  {
-    const auto r = Run({{"/?"}});
-    help = r.out;
-  }
   const std::vector<TextCase> cases = {
       {"no arguments", {}, {}, kBannerAndUsage, 0},
       {"an option alone", {"/n"}, {}, kBannerAndUsage, 0},
@@ -138,6 +161,9 @@ TEST_F(CelView, PrintsTextsAndEndsWithTheirStatus) {
       {"help with a name plays", {"/?", "clip.fli", "/r=1"}, {}, "", 0},
       {"missing file", {"missing.fli"}, {},
        "\nERROR - Cannot find 'missing.fli'\n", 2},
+      {"missing, by its full path", {dir.File("missing.fli")}, {},
+       "\nERROR - Cannot find '" + dir.File("missing.fli") + "'\n", 2},
+      {"name typed in another case", {"CLIP.Fli", "/r=1"}, {}, "", 0},
       {"a directory", {"folder.fli"}, {},
        "\nERROR - Cannot find 'folder.fli'\n", 2},
       {"not a flic", {"notflic.fli"}, {},
@@ -180,13 +206,7 @@ TEST_F(CelView, PrintsTextsAndEndsWithTheirStatus) {
   // The help screen, then status 1.
   const auto r = Run({{"/?", "/n"}});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.out, help);
-  EXPECT_EQ(help.substr(0, 32), "          CelView Version 1.1b\n\n");
-  EXPECT_NE(help.find("          /b :   'Burn' the playback speed into the "
-                      "flic file.\n          /? :   Display this screen.\n\n"
-                      "Run-time options :\n"),
-            std::string::npos);
-  EXPECT_TRUE(help.ends_with(" Down Arrow  :   Decrease playback speed.\n"));
+  EXPECT_EQ(r.out, kHelp);
 }
 
 // ---- Where the frames are held ------------------------------------------------
@@ -287,6 +307,17 @@ TEST_F(CelView, PlaysPassesAtTheSpeedInForce) {
   }
 }
 
+// Five digits of "/r" are read: 12345 passes of frames 1 and 2, and no more.
+TEST_F(CelView, LoopsAreReadFromFiveDigits) {
+  const auto crcs = WriteFlic("two.fli", 2, 0);
+  const auto r = Run({{"two.fli", "/r=123456"}});
+  EXPECT_EQ(r.exit_status, 0) << celtest::Describe(r);
+  const auto shown = Shown();
+  ASSERT_EQ(shown.size(), 2u * 12345);
+  EXPECT_EQ(shown.front(), crcs[0]);
+  EXPECT_EQ(shown.back(), crcs[1]);
+}
+
 TEST_F(CelView, FlicWithoutRingFramePlaysOnce) {
   const auto crcs = WriteFlic("open.fli", 3, 1, /*ring=*/false);
   const auto r = Run({{"/d", "/r=5", "open.fli"}});
@@ -356,6 +387,25 @@ TEST_F(CelView, SpacePausesAndOtherKeysWaitForIt) {
   }
   EXPECT_EQ(Shown()[2], crcs[2]);
   ExpectTerminalRestored();
+}
+
+// An installed example is read-only: it plays, and a burn-in answered Y
+// just fails to write.
+TEST_F(CelView, PlaysAReadOnlyFlicAndLeavesItAlone) {
+  const auto crcs = WriteFlic("clip.fli", 3, 5);
+  ASSERT_EQ(::chmod(dir.File("clip.fli").c_str(), 0444), 0);
+  const Bytes before = celtest::ReadFile(dir.File("clip.fli"));
+  for (const char* where : {"/d", "/x"}) {
+    const auto r = Run({{"clip.fli", "/r=1", "/s=9", "/b", where}, {},
+                        kKeepGoing, "Y", /*file_permissions_apply=*/true});
+    EXPECT_EQ(r.exit_status, 0) << where << "\n" << celtest::Describe(r);
+    EXPECT_EQ(r.out, "Burn current speed into FLI ??\n") << where;
+    const std::vector<uint32_t> disk = {crcs[0], crcs[1], crcs[2], crcs[0]};
+    const std::vector<uint32_t> memory = {crcs[0], crcs[1], crcs[2]};
+    EXPECT_EQ(Shown(), std::string(where) == "/d" ? disk : memory) << where;
+    EXPECT_EQ(celtest::ReadFile(dir.File("clip.fli")), before) << where;
+    ExpectTerminalRestored();
+  }
 }
 
 // ---- Damaged files --------------------------------------------------------------

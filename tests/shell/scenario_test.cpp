@@ -257,6 +257,37 @@ TEST_F(ShellScenario, F9EndsAtOnceWithoutAQuestion) {
   EXPECT_EQ(Modes(), (std::vector<int>{0x13, 3}));
 }
 
+TEST_F(ShellScenario, F4AndTheFlicButtonReachThePlaybackAndTheFlicPanel) {
+  // F4 on an empty animation: playback has nothing to show. Then the main
+  // panel's FLIC button (panel at 252, 0; button at 9, 94) opens the FLIC
+  // panel at (210, 97), whose face shows left of the main panel.
+  const auto result = Run(
+      "key Enter\n"
+      "waitcounts 50\n"
+      "key F4\n"
+      "waitcounts 50\n"
+      "screenshot play.png\n"
+      "key Enter\n"
+      "waitcounts 50\n"
+      "screenshot canvas.png\n"
+      "key F1\n"
+      "waitcounts 50\n"
+      "move 281 99\n"
+      "click left\n"
+      "waitcounts 50\n"
+      "screenshot flic.png\n"
+      "key Escape\n"
+      "waitcounts 50\n"
+      "key Escape\n"
+      "waitcounts 50\n"
+      "key F9\n");
+  ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
+  EXPECT_TRUE(ShowsMessage(Shot("play.png"), "ANIMATION", "CONTAINS NO FRAMES"));
+  EXPECT_TRUE(AllBlack(Shot("canvas.png")));
+  const auto flic = Shot("flic.png");
+  for (int y : {100, 150, 190}) EXPECT_EQ(flic.At(215, y), Shown(kFaceColour)) << y;
+}
+
 TEST_F(ShellScenario, TheTextToolTypesAtThePointerAndNotPastTheEdge) {
   // TEXT on the tool panel (F6), a click on the canvas, two letters; then
   // the pen at the right edge, where a letter no longer fits.

@@ -2,6 +2,8 @@
 // flash frame, and the resets.
 #include <algorithm>
 
+#include "editor/frames/flicfiles.h"
+#include "editor/panels/colors.h"
 #include "platform/graphics.h"
 #include "tests/shell/fixture.h"
 
@@ -315,6 +317,76 @@ TEST_F(ShellResets, VariablesAndToolsGetTheirDefaults) {
   EXPECT_EQ(text_tool, 0);
   EXPECT_EQ(fnt_small, 1);
   EXPECT_EQ(fnt_large, 0);
+}
+
+
+// RESET ALL asks first; CANCEL keeps everything, OK gives back the state
+// the editor started in.
+TEST_F(ShellResets, ResetAllAsksThenGivesBackTheStartingState) {
+  const auto panel = PanelColors;
+  const auto button = ButtonColors;
+  const auto slider = SliderColors;
+  const auto text = TextColors;
+  const auto slots = InterfaceColors;
+  std::memcpy(system_map, aa_default_colors, kPaletteBytes);
+  InterfaceColors = {251, 252, 253, 254, 255};
+  SetComponents();
+
+  struct Case {
+    const char* answer;
+    bool reset;
+  };
+  for (const Case& c : {Case{"Escape", false}, Case{"Enter", true}}) {
+    PutScreen(Pattern(5));
+    std::memset(default_map, 9, kPaletteBytes);
+    std::memset(aa_colors, 9, kPaletteBytes);
+    draw_tool = 5;
+    crnt_color = 7;
+    filebuff = "WALK";
+    SetNameField("WALK");
+    frame_modified = fli_modified = 1;
+    std::fputs("background", backfp);
+    std::fflush(backfp);
+    std::string error;
+    ASSERT_TRUE(pc::headless::set_script(
+        std::string("wait 1\nkey ") + c.answer + "\n", error))
+        << error;
+
+    ResetAllRoutine();
+
+    SCOPED_TRACE(c.answer);
+    if (!c.reset) {
+      EXPECT_EQ(Screen(), Pattern(5));
+      EXPECT_EQ(draw_tool, 5);
+      EXPECT_EQ(crnt_color, 7);
+      EXPECT_EQ(filebuff, "WALK");
+      EXPECT_STREQ(savefilebuff, "WALK");
+      EXPECT_EQ(default_map[0], 9);
+      EXPECT_EQ(frame_modified, 1);
+      EXPECT_EQ(fli_modified, 1);
+      EXPECT_GT(std::filesystem::file_size("bckgrd.bbb"), 0u);
+      continue;
+    }
+    EXPECT_EQ(Screen(), Bytes(pc::kScreenBytes, 0));
+    EXPECT_EQ(draw_tool, 2);
+    EXPECT_EQ(crnt_color, 60);
+    EXPECT_EQ(filebuff, "UNTITLED");
+    EXPECT_STREQ(savefilebuff, "UNTITLED");
+    EXPECT_EQ(Bytes(default_map, default_map + kPaletteBytes),
+              Bytes(system_map, system_map + kPaletteBytes));
+    EXPECT_EQ(Bytes(aa_colors, aa_colors + kPaletteBytes),
+              Bytes(system_map, system_map + kPaletteBytes));
+    EXPECT_EQ(frame_modified, 0);
+    EXPECT_EQ(fli_modified, 0);
+    EXPECT_EQ(std::filesystem::file_size("bckgrd.bbb"), 0u);
+    EXPECT_EQ(std::filesystem::file_size("anim.taf"), 128u);
+  }
+
+  PanelColors = panel;
+  ButtonColors = button;
+  SliderColors = slider;
+  TextColors = text;
+  InterfaceColors = slots;
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ struct RunOptions {
   std::string stdin_text;
   std::string cwd;  // empty: this process's
   double timeout_seconds = 30;
+  // Takes root's power to open any file away from the child, so that file
+  // permissions count for it as they do for a user.
+  bool file_permissions_apply = false;
 };
 
 struct RunResult {

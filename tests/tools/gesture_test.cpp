@@ -147,6 +147,43 @@ TEST_F(Gesture, CirclePreviewBackAtTheAnchorLeavesNoTrace) {
   EXPECT_EQ(Differences(Screen(), Expected([] { _ellipse(0, 145, 95, 155, 105); })), 0);
 }
 
+TEST_F(Gesture, ThePreviewIsAnOutlineEvenWhenFilled) {
+  struct Case {
+    const char* name;
+    Tool tool;
+    int x, y;
+    std::function<void()> outline;
+  };
+  // Anchor and pointer at (40, 40) and (90, 80), one way or the other.
+  const Case cases[] = {
+      {"rect", draw_rect, 40, 40, [] { _rectangle(0, 40, 40, 90, 80); }},
+      {"circle", draw_circle, 90, 80, [] { _ellipse(0, 40, 30, 140, 130); }},
+      {"ellipse", draw_ellipse, 90, 80, [] { _ellipse(0, 40, 40, 140, 120); }},
+  };
+  const std::string shot = ::testing::TempDir() + "tools_preview.png";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutScreen(Pattern());
+    fill_flag = 1;
+    const Canvas want = Expected(c.outline);
+    const int px = c.x == 40 ? 90 : 40, py = c.y == 40 ? 80 : 40;
+    Run(c.tool, c.x, c.y,
+        {"move " + std::to_string(px) + " " + std::to_string(py),
+         "release left", "screenshot " + shot, "press right", "release right"});
+    celtest::PngImage image;
+    ASSERT_TRUE(celtest::ReadPng(shot, image));
+    std::remove(shot.c_str());
+    // The screenshot, mapped back to indices through the distinct
+    // registers, is the pattern with the outline alone.
+    const Canvas before = Screen();
+    PutScreen(want);
+    std::vector<uint8_t> want_rgb(pc::kScreenBytes * 3);
+    pc::render_rgb(want_rgb.data(), false);
+    PutScreen(before);
+    EXPECT_EQ(image.rgb, want_rgb);
+  }
+}
+
 TEST_F(Gesture, LineKeepsFixedSegmentsAndDropsTheMovingOne) {
   Run(draw_line, 20, 20,
       {"move 100 40", "release left", "click left", "move 60 150", "click left",

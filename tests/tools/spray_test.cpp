@@ -98,6 +98,26 @@ TEST_F(Spray, DensityIsPacedByTheClock) {
   EXPECT_GT(Changed(Pattern()).size(), 10 * sparse);
 }
 
+TEST_F(Spray, TheDotsFollowTheMachinesClock) {
+  // Seeded from the clock in seconds: a spray some seconds later differs,
+  // and a scripted run from a fresh machine repeats its dots exactly.
+  spray_rad = 60;
+  spray_count = 20;
+  auto dots_at = [](uint32_t seconds_later) {
+    pc::headless::reset();
+    EXPECT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
+    EXPECT_EQ(InitMouse(), 2);
+    pc::headless::advance_clock(seconds_later * 4661);
+    PutScreen(Pattern());
+    SprayFor(160, 100, 3);
+    return Changed(Pattern());
+  };
+  const Points first = dots_at(0);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(dots_at(0), first);
+  EXPECT_NE(dots_at(5), first);
+}
+
 TEST_F(Spray, ConfettiGivesEveryDotItsOwnColour) {
   spray_rad = 30;
   spray_count = 50;

@@ -1,0 +1,120 @@
+// celwright itself, headless: three frames painted and shot, saved from the
+// FLIC panel under a typed name, and the saved file played by celview.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/frames/fixture.h"
+#include "tests/support/flic_builder.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/process.h"
+#include "tests/support/trace.h"
+
+namespace filestest {
+namespace {
+
+namespace fs = std::filesystem;
+using framestest::Bytes;
+
+// The picture a decoded frame makes on the screen, as 8-bit RGB.
+Bytes Rgb(const MemScreen& screen) {
+  Bytes rgb;
+  for (int i = 0; i < kFlicPixels; ++i)
+    for (int c = 0; c < 3; ++c) {
+      const int v = screen.colors[screen.pixels[i] * 3 + c] & 63;
+      rgb.push_back(static_cast<uint8_t>((v << 2) | (v >> 4)));
+    }
+  return rgb;
+}
+
+TEST(FilesScenario, AFlicSavedFromThePanelPlaysInTheViewerAsShown) {
+  celtest::TempDir dir;
+  const std::string text_tool = "key F6\nwait 3\nmove 264 74\nclick left\n"
+                                "wait 3\nkey Escape\nwait 3\n";
+  const std::string brush_tool = "key F6\nwait 3\nmove 264 22\nclick left\n"
+                                 "wait 3\nkey Escape\nwait 3\n";
+  std::string script = "wait 5\nkey Enter\nwait 5\n";
+  const std::pair<const char*, int> words[] = {
+      {"ONE", 40}, {"TWO", 120}, {"SIX", 200}};
+  for (const auto& [word, x] : words) {
+    script += text_tool + "move " + std::to_string(x) +
+              " 60\nclick left\nwait 3\ntype " + word + "\nwait 3\n" +
+              brush_tool + "key F5\nwait 5\n";
+  }
+  // Frames 1 to 3 as the editor shows them.
+  for (int k = 1; k <= 3; ++k)
+    script += "key Right\nwait 5\nscreenshot frame" + std::to_string(k) +
+              ".png\n";
+  // F1, FLIC, the name field emptied and "wa/lk" typed, SAVE, OK, out.
+  script +=
+      "key F1\nwait 3\nmove 285 100\nclick left\nwait 3\n"
+      "move 280 117\nclick left\nwait 2\n";
+  for (int i = 0; i < 8; ++i) script += "key Backspace\nwait 1\n";
+  script +=
+      "type wa/lk\nwait 2\nkey Enter\nwait 2\nmove 252 157\nclick left\n"
+      "wait 3\nkey Enter\nwait 5\nkey Escape\nwait 3\nkey Escape\nwait 3\n"
+      "key F9\nwait 100\n";
+  celtest::WriteText(dir.File("script.txt"), script);
+  celtest::RunOptions options;
+  options.program = CELWRIGHT_PATH;
+  options.cwd = dir.path;
+  options.env = {{"CEL_BACKEND", "headless"},
+                 {"CEL_SCRIPT", dir.File("script.txt")}};
+  options.unset_env = {"CEL_NO_MOUSE", "CEL_NO_DISPLAY"};
+  options.timeout_seconds = 60;
+  const auto edited = celtest::RunProgram(options);
+  ASSERT_EQ(edited.exit_status, 0) << celtest::Describe(edited);
+
+  // A finished flic of three frames.
+  const Bytes file = framestest::ReadWholeFile(dir.File("walk.fli").c_str());
+  ASSERT_GE(file.size(), 128u);
+  FlicHeader header;
+  std::memcpy(&header, file.data(), sizeof header);
+  EXPECT_EQ(header.frame_count, 3);
+  EXPECT_EQ(header.flags, 3);
+  EXPECT_EQ(header.size, file.size());
+  EXPECT_FALSE(fs::exists(dir.File("anim.taf")));
+
+  // Its frames are the pictures the editor showed, all different.
+  const auto stored = framestest::SplitFrames(file, 4);
+  ASSERT_EQ(stored.size(), 4u) << "three frames and the ring frame";
+  MemScreenPtr screen = aa_alloc_mem_screen();
+  aa_clear_screen(*screen);
+  std::vector<Bytes> shown;
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    FrameHeader h;
+    std::memcpy(&h, stored[k - 1].bytes.data(), sizeof h);
+    fli_uncomp(*screen, h,
+               std::span<const uint8_t>(stored[k - 1].bytes).subspan(16),
+               false);
+    celtest::PngImage png;
+    ASSERT_TRUE(celtest::ReadPng(dir.File("frame" + std::to_string(k) + ".png"),
+                                 png));
+    EXPECT_EQ(png.rgb, Rgb(*screen));
+    shown.push_back(png.rgb);
+  }
+  EXPECT_NE(shown[0], shown[1]);
+  EXPECT_NE(shown[1], shown[2]);
+
+  // celview shows exactly those frames, then frame 1 again.
+  celtest::WriteText(dir.File("keys.txt"), "wait 100000\n");
+  options.program = CELVIEW_PATH;
+  options.args = {"/d", "/r=1", "walk.fli"};
+  options.env = {{"CEL_BACKEND", "headless"},
+                 {"CEL_SCRIPT", dir.File("keys.txt")},
+                 {"CEL_TRACE", dir.File("trace.txt")}};
+  const auto played = celtest::RunProgram(options);
+  EXPECT_EQ(played.exit_status, 0) << celtest::Describe(played);
+  std::vector<uint32_t> crcs;
+  for (const auto& e : celtest::Presents(celtest::ReadTrace(dir.File("trace.txt"))))
+    crcs.push_back(e.crc);
+  const auto expected = celtest::DecodedCrcs(file);
+  ASSERT_EQ(expected.size(), 4u);
+  EXPECT_EQ(crcs, expected);
+}
+
+}  // namespace
+}  // namespace filestest
