@@ -114,8 +114,8 @@ TEST_F(Spray, TheDotsFollowTheMachinesClock) {
   };
   const Points first = dots_at(0);
   EXPECT_FALSE(first.empty());
-  EXPECT_EQ(dots_at(0), first);
-  EXPECT_NE(dots_at(5), first);
+  EXPECT_TRUE(dots_at(0) == first) << "a repeated run sprayed other dots";
+  EXPECT_TRUE(dots_at(5) != first) << "a later spray repeated the dots";
 }
 
 TEST_F(Spray, ConfettiGivesEveryDotItsOwnColour) {
