@@ -44,6 +44,7 @@ constexpr int kTextX = 5;
 constexpr int kFirstRowY = 15;
 constexpr int kRowHeight = 10;
 constexpr int kStripRight = 92;
+constexpr int kScrollRight = 79;  // a 12-character name ends before it
 constexpr int kTheTree = 3;  // drive C: is the one tree
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -177,7 +178,7 @@ void ClearRow(int row) {
 
 // Moves rows `from` .. `from` + 9 one row up (-1) or down (+1).
 void ScrollRows(int from, int direction) {
-  const int x1 = Left() + kTextX, x2 = Left() + kStripRight;
+  const int x1 = Left() + kTextX, x2 = Left() + kScrollRight;
   const int y1 = RowY(from), y2 = RowY(from + kListRows - 2) + kRowHeight - 3;
   std::vector<uint8_t> strip(imagesize(x1, y1, x2, y2));
   MouseOff();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/browse/browse.h"
 #include "editor/edit/background.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
@@ -247,6 +248,9 @@ void ResetFlicRoutine() {
   if (MessagePanel("CURRENT FLIC", "WILL BE LOST") != 1) return;
   MouseOff();
   ClearPanels();
+  // The FLIC panel may stand in the browsing directory; "anim.taf" lives
+  // where the editor started.
+  GoToDefPath();
   aa_clear_screen(*last_frame);
   filebuff = "UNTITLED";
   aa_clear_screen(*work_frame);  // image_buffer's pixels

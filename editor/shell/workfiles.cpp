@@ -145,10 +145,12 @@ int ReadScratchBuffer() {
 
 uint32_t BitmapBytes(std::span<const uint8_t> bitmap) {
   if (bitmap.size() < 4) return 0;
-  const int width = (bitmap[0] | bitmap[1] << 8) + 1;
-  const int height = (bitmap[2] | bitmap[3] << 8) + 1;
-  // The stored length follows imagesize: header and padded rows.
-  return imagesize(0, 0, width - 1, height - 1);
+  const uint64_t width = (bitmap[0] | bitmap[1] << 8) + 1u;
+  const uint64_t height = (bitmap[2] | bitmap[3] << 8) + 1u;
+  // imagesize's count (header and rows padded to 8), but not cut to 16
+  // bits: a damaged header of 8 x 8192 must not pass for a 6-byte bitmap.
+  const uint64_t bytes = 8 * ((width + 7) / 8) * height + 6;
+  return static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX));
 }
 
 int WriteObject(std::span<const uint8_t, kObjectRecordBytes> record,

@@ -49,7 +49,8 @@ int ReadBuffer(uint8_t* block, int full);
 int WriteScratchBuffer();
 int ReadScratchBuffer();
 
-// Bytes of a bitmap (4-byte header included) as its header gives them.
+// Bytes of a bitmap (4-byte header included) as its header gives them,
+// rows padded as imagesize pads them; never wrapped to 16 bits.
 uint32_t BitmapBytes(std::span<const uint8_t> bitmap);
 // A 12-byte record followed by a bitmap whose length comes from its own
 // header. Reading refuses (2) a stored bitmap larger than `bitmap`.

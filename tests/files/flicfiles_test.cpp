@@ -82,6 +82,8 @@ TEST_F(FlicFiles, SaveAsksSaveOrOverwriteAndWritesAFinishedFlic) {
   EXPECT_EQ(Ask("WALK"), std::make_pair(std::string("SAVE"),
                                         std::string("WALK.fli ?")));
   Save("WALK");
+  EXPECT_EQ(LastMessage(), std::make_pair(std::string("SAVING"),
+                                          std::string("WALK.fli")));
   ExpectFinishedFlic(ReadWholeFile("WALK.fli"), shots_);
   EXPECT_EQ(fli_modified, 0);
   EXPECT_EQ(wrapped, 1);
@@ -339,6 +341,37 @@ TEST_F(FlicFiles, TheFlicPanelTakesOnlyPlainNamesAndSavesUnderThem) {
   ExpectFinishedFlic(ReadWholeFile("Hopx.fli"), shots_);
   EXPECT_FALSE(FilesPanel->shown);
   EXPECT_EQ(fs::current_path(), dir_);
+}
+
+// The FLIC panel stands in the browsing directory while it is up; its resets
+// must still make the working flic and the work files where the editor
+// started.
+TEST_F(FlicFiles, TheFlicPanelsResetsRemakeTheWorkFilesWhereTheEditorStarted) {
+  struct Case {
+    const char* button;
+    int y;  // of the button on the screen
+  };
+  const Case cases[] = {{"RESET FLIC", 170}, {"RESET ALL", 183}};
+  fs::create_directory("anims");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    sourcepath = (dir_ / "anims").string();
+    shots_.clear();
+    ShootAll(Patterns(2));
+    Script({"move 252 " + std::to_string(c.y), "click left", "key Enter",
+            "key Escape"});
+    AnimRoutine();
+    EXPECT_EQ(Frames(), 0);
+    EXPECT_EQ(fs::current_path(), dir_);
+    for (std::string_view name : kWorkFileNames)
+      EXPECT_FALSE(fs::exists(dir_ / "anims" / name)) << name;
+    EXPECT_FALSE(fs::exists(dir_ / "anims" / kWorkingFlicName));
+    EXPECT_EQ(ReadWholeFile(kWorkingFlicName).size(), 128u);
+    // The flic under work is the one in the start directory.
+    shots_.clear();
+    ShootAll(Patterns(2, 30));
+    CheckFlic();
+  }
 }
 
 // ---- Playback -------------------------------------------------------------------

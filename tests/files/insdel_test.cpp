@@ -18,13 +18,14 @@ TEST_F(Fixture, DeletingKeepsTheOtherFramesAndShowsTheNextOne) {
     std::vector<int> left;     // the old frames that remain, in order
     int current;               // frame current afterwards
     std::vector<int> unchanged;  // old frames whose bytes must not change
+    const char* notice[2];       // the last notice shown
   };
   const Case cases[] = {
-      {"the only frame", 1, 1, {}, 1, {}},
-      {"frame 1 of 2", 2, 1, {2}, 1, {}},
-      {"frame 1 of 4", 4, 1, {2, 3, 4}, 1, {4}},
-      {"frame 3 of 5", 5, 3, {1, 2, 4, 5}, 3, {1, 2, 5}},
-      {"the last of 3", 3, 3, {1, 2}, 2, {1, 2}},
+      {"the only frame", 1, 1, {}, 1, {}, {"DELETING", "FRAME"}},
+      {"frame 1 of 2", 2, 1, {2}, 1, {}, {"DELETING", "FRAME"}},
+      {"frame 1 of 4", 4, 1, {2, 3, 4}, 1, {4}, {"DELETING", "FRAME"}},
+      {"frame 3 of 5", 5, 3, {1, 2, 4, 5}, 3, {1, 2, 5}, {"REBUILDING", "FILE"}},
+      {"the last of 3", 3, 3, {1, 2}, 2, {1, 2}, {"DELETING", "FRAME"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -41,6 +42,8 @@ TEST_F(Fixture, DeletingKeepsTheOtherFramesAndShowsTheNextOne) {
     Answer(pc::kKeyEnter);
     DeleteFrame();
     EXPECT_FALSE(pc::key_waiting()) << "no question was asked";
+    EXPECT_EQ(LastMessage(), std::make_pair(std::string(c.notice[0]),
+                                            std::string(c.notice[1])));
 
     std::vector<Picture> expected;
     for (int old : c.left) expected.push_back(shots_[old - 1]);

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots again: runs celwright and celview headless
+# on input scripts and writes 320x200 PNGs beside this script.
+#   docs/make-screenshots.sh BUILD_DIR    (e.g. build)
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+docs=$(cd "$(dirname "$0")" && pwd)
+celwright="$build/editor/celwright"
+celview="$build/player/celview"
+example="$build/data/example.fli"
+for f in "$celwright" "$celview" "$example"; do
+  [ -e "$f" ] || { echo "missing $f: build first" >&2; exit 1; }
+done
+
+# The editor keeps its work files in the current directory.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# Positions are screen pixels. Drawing gestures leave a wait between their
+# lines so that the tool sees each point; the rubber-band shapes take a
+# click to start and a click to finish.
+cat > editor.txt <<EOF
+wait 3
+move 131 110
+wait 3
+screenshot-pointer $docs/editor-start.png
+key Enter
+wait 3
+
+# A filled circle
+key F6
+wait 2
+move 263 108
+click left
+wait 2
+move 263 146
+click left
+wait 2
+click right
+wait 2
+move 70 60
+click left
+wait 2
+move 95 75
+wait 2
+click left
+wait 2
+
+# A rectangle
+key F6
+wait 2
+move 263 146
+click left
+wait 2
+move 263 134
+click left
+wait 2
+click right
+wait 2
+move 130 110
+click left
+wait 2
+move 230 170
+wait 2
+click left
+wait 2
+
+# A brush stroke
+key F6
+wait 2
+move 263 22
+click left
+wait 2
+click right
+wait 2
+move 20 150
+press left
+wait 1
+move 40 140
+wait 1
+move 60 136
+wait 1
+move 80 140
+wait 1
+move 100 152
+wait 1
+release left
+wait 2
+
+# Large text
+key F6
+wait 2
+move 263 74
+click left
+wait 2
+move 277 86
+click left
+wait 2
+click right
+wait 2
+move 24 190
+click left
+wait 2
+type FLIC!
+wait 2
+
+# The tool panel, the pointer on CIRCLE
+key F6
+wait 3
+move 263 108
+wait 3
+screenshot-pointer $docs/tool-panel.png
+key Escape
+wait 3
+
+# The main panel, the pointer on SHOOT
+move 160 100
+click right
+wait 3
+move 285 112
+wait 3
+screenshot-pointer $docs/main-panel.png
+key Escape
+wait 3
+key F9
+EOF
+
+cat > player.txt <<EOF
+wait 20
+screenshot-pointer $docs/celview.png
+key Escape
+EOF
+
+# A script that went wrong can leave a tool waiting for a click that never
+# comes: give up rather than hang.
+CEL_BACKEND=headless CEL_SCRIPT=editor.txt timeout 60 "$celwright"
+cp "$example" example.fli
+CEL_BACKEND=headless CEL_SCRIPT=player.txt timeout 60 "$celview" example.fli
+
+ls -l "$docs"/editor-start.png "$docs"/tool-panel.png "$docs"/main-panel.png \
+  "$docs"/celview.png

@@ -1,0 +1,54 @@
+// Work-file records whose bytes were damaged on disk.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "editor/shell/globals.h"
+#include "editor/shell/workfiles.h"
+
+namespace {
+
+// A bitmap header whose padded size is a multiple of 65536 plus a little:
+// counted in 16 bits it passed for a bitmap of a few bytes, and whatever
+// laid it down then read far past the block it was read into.
+TEST(DamagedObjectRecord, HeadersOfHugeBitmapsAreNotTakenForSmallOnes) {
+  struct Case {
+    uint16_t width_less_1, height_less_1;
+    uint64_t bytes;  // 8 * ceil(width / 8) * height + 6
+  };
+  const Case cases[] = {
+      {4, 0xFFFF, 8 * 65536 + 6},     // 5 x 65536
+      {7, 8191, 65536 + 6},           // 8 x 8192
+      {0xFFFF, 0xFFFF, UINT32_MAX},   // past 32 bits: as large as can be
+      {319, 199, 64006},              // the whole screen, as before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width_less_1 << " x "
+                                      << c.height_less_1);
+    std::vector<uint8_t> stored(kObjectRecordBytes + 64006, 0x21);
+    stored[12] = static_cast<uint8_t>(c.width_less_1);
+    stored[13] = static_cast<uint8_t>(c.width_less_1 >> 8);
+    stored[14] = static_cast<uint8_t>(c.height_less_1);
+    stored[15] = static_cast<uint8_t>(c.height_less_1 >> 8);
+    EXPECT_EQ(BitmapBytes(std::span(stored).subspan(12)), c.bytes);
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(stored.data(), 1, stored.size(), file),
+              stored.size());
+    std::array<uint8_t, kObjectRecordBytes> record{};
+    std::vector<uint8_t> bitmap(kScreenImageAlloc, 0);
+    const bool fits = c.bytes <= kScreenImageAlloc;
+    EXPECT_EQ(ReadObject(record, bitmap, file), fits ? kWorkOk : kWorkFailed);
+    // A refused record leaves the block as it was.
+    if (!fits) {
+      EXPECT_EQ(bitmap, std::vector<uint8_t>(kScreenImageAlloc, 0));
+    }
+    std::fclose(file);
+  }
+}
+
+}  // namespace
