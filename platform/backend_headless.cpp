@@ -39,6 +39,7 @@ struct State {
   uint32_t due = 0;
   bool closed = false;  // the end of the script was told to the program
   uint32_t closed_at = 0;
+  uint32_t first_closed_at = 0;
   // A mouse line holds the script until the program has read the mouse,
   // so that every position and button change is seen: only once the
   // program uses the mouse at all, and for one tick at most, so that a
@@ -85,6 +86,9 @@ bool holding_mode() {
 constexpr uint32_t kHoldLimit = 256;
 // About a second of virtual time.
 constexpr uint32_t kReclose = 18 * 256;
+// About ten minutes of virtual time: a program still running that long after
+// its script ran out is stuck in a loop the script cannot end.
+constexpr uint32_t kGiveUp = 600 * 4661;
 
 void trace_line(const char* format, auto... args) {
   if (!state.trace) return;
@@ -156,7 +160,14 @@ void run_script() {
     // The script has run out: the window counts as closed.
     s.closed = true;
     s.closed_at = s.now;
+    s.first_closed_at = s.now;
     s.keys.push_back(current_close_key());
+  } else if (s.closed && s.now - s.first_closed_at >= kGiveUp) {
+    std::fprintf(stderr,
+                 "headless: the script ended ten virtual minutes ago and the "
+                 "program is still running\n");
+    std::fflush(stderr);
+    std::exit(71);
   } else if (s.closed && s.keys.empty() && s.now - s.closed_at >= kReclose) {
     // A program that only polls would otherwise run for ever: the window
     // is closed again, as a user would keep clicking its close box.

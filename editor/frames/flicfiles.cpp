@@ -120,36 +120,51 @@ int32_t FileLength(FileHandle handle) {
   return end;
 }
 
-// Whether a frame follows frame N: flics from elsewhere may have no ring
-// frame, and playing one would read past the end. Only the frame headers
-// are walked; the file stays at frame 1.
-bool HasRingFrame(FileHandle handle, const FlicHeader& header) {
-  int32_t at = kFlicHeaderBytes;
+// Where the frame that starts at `at` ends, or -1 when no whole frame
+// starts there.
+int32_t FrameEnd(FileHandle handle, int32_t at, int32_t file_end) {
   FrameHeader frame{};
-  for (int i = 0; i <= header.frame_count; ++i) {
-    if (dos_seek(handle, at, 0) != at ||
-        dos_rw(handle, &frame, sizeof frame, RwDirection::read) !=
-            sizeof frame ||
-        frame.magic != kFrameMagic || frame.size < sizeof frame ||
-        frame.size - sizeof frame > 0xFFFF)
-      break;
-    if (i == header.frame_count) {
-      dos_seek(handle, kFlicHeaderBytes, 0);
-      return true;
-    }
-    at += static_cast<int32_t>(frame.size);
-  }
-  dos_seek(handle, kFlicHeaderBytes, 0);
-  return false;
+  if (dos_seek(handle, at, 0) != at ||
+      dos_rw(handle, &frame, sizeof frame, RwDirection::read) !=
+          sizeof frame ||
+      frame.magic != kFrameMagic || frame.size < sizeof frame ||
+      frame.size - sizeof frame > 0xFFFF)
+    return -1;
+  const int64_t end = int64_t{at} + frame.size;
+  return end <= file_end ? static_cast<int32_t>(end) : -1;
 }
 
-// A flic LOAD may take: the magic, and a frame 1 that reads.
+// Where frame N ends when the first `frames` frames are all whole, else -1.
+// Only the frame headers are walked.
+int32_t FramesEnd(FileHandle handle, int frames) {
+  const int32_t file_end = FileLength(handle);
+  int32_t at = kFlicHeaderBytes;
+  for (int i = 0; i < frames && at >= 0; ++i)
+    at = FrameEnd(handle, at, file_end);
+  return at;
+}
+
+// Whether a frame follows frame N: flics from elsewhere may have no ring
+// frame, and playing one would read past the end. The file stays at
+// frame 1.
+bool HasRingFrame(FileHandle handle, const FlicHeader& header) {
+  const int32_t end = FramesEnd(handle, header.frame_count);
+  const bool ring = end >= 0 && FrameEnd(handle, end, FileLength(handle)) >= 0;
+  dos_seek(handle, kFlicHeaderBytes, 0);
+  return ring;
+}
+
+// A flic LOAD may take: the magic, every frame the header counts there
+// whole (a cut-off file would fail only later, on some step), and a frame 1
+// that reads.
 int OpenCheckedFlic(const char* name, FlicHeader& header) {
   const int handle = fli_open(name, header);
   if (handle <= 0) return handle;
   if (header.frame_count > 0) {
     MemScreenPtr probe = aa_alloc_mem_screen();
-    if (fli_read_display_frame(handle, *probe, false) < 0) {
+    if (FramesEnd(handle, header.frame_count) < 0 ||
+        dos_seek(handle, kFlicHeaderBytes, 0) != kFlicHeaderBytes ||
+        fli_read_display_frame(handle, *probe, false) < 0) {
       dos_close(handle);
       return kFliNotFlic;
     }

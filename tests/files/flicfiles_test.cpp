@@ -253,6 +253,16 @@ TEST_F(FlicFiles, LoadFailuresLeaveTheAnimationUnderWork) {
         .write(reinterpret_cast<const char*>(bad.data()),
                static_cast<std::streamsize>(bad.size()));
   }
+  {
+    // Three whole frames, but the header counts five.
+    std::vector<celtest::Picture> pictures;
+    for (int i = 1; i <= 3; ++i) pictures.push_back(celtest::PatternPicture(i));
+    Bytes cut = celtest::FlicOfPictures(pictures, 2, false);
+    FlicHeader h = HeaderOf(cut);
+    h.frame_count = 5;
+    std::memcpy(cut.data(), &h, sizeof h);
+    celtest::WriteFile((dir_ / "cut.fli").string(), cut);
+  }
   fs::create_directory("dir.fli");
   struct Case {
     const char* name;
@@ -264,6 +274,7 @@ TEST_F(FlicFiles, LoadFailuresLeaveTheAnimationUnderWork) {
       {"dir", {"dir.fli", "DOES NOT EXIST"}, 1},
       {"NOTFLIC", {"ERROR OPENING", "NOTFLIC.fli"}, 2},
       {"short", {"ERROR OPENING", "short.fli"}, 2},
+      {"cut", {"ERROR OPENING", "cut.fli"}, 2},
   };
   ShootAll(Patterns(3));
   Go(2);
@@ -282,6 +293,17 @@ TEST_F(FlicFiles, LoadFailuresLeaveTheAnimationUnderWork) {
     EXPECT_FALSE(fs::exists(kLoadCopyName));
     CheckFlic();
   }
+  // The copy cannot be made where the working flic lives.
+  fs::create_directories(std::string(kLoadCopyName) + "/in");
+  fli_modified = 1;
+  Load("NOTFLIC", 2);
+  EXPECT_EQ(LastMessage(), std::make_pair(std::string("ERROR ACCESSING"),
+                                          std::string("NOTFLIC.fli")));
+  EXPECT_EQ(ReadWholeFile(kWorkingFlicName), file);
+  EXPECT_EQ(crnt_frame, 2);
+  EXPECT_EQ(fli_modified, 1);
+  CheckFlic();
+  fs::remove_all(kLoadCopyName);
   // Still a working flic: the next shot lands on it.
   Go(4);
   Shoot(Pattern(9));

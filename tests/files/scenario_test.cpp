@@ -1,5 +1,6 @@
 // celwright itself, headless: three frames painted and shot, saved from the
-// FLIC panel under a typed name, and the saved file played by celview.
+// FLIC panel under a typed name, the saved file played by celview, then
+// loaded back by a new editor and stepped through by frame number.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +30,7 @@ Bytes Rgb(const MemScreen& screen) {
   return rgb;
 }
 
-TEST(FilesScenario, AFlicSavedFromThePanelPlaysInTheViewerAsShown) {
+TEST(FilesScenario, AFlicSavedFromThePanelPlaysInTheViewerAndLoadsBack) {
   celtest::TempDir dir;
   const std::string text_tool = "key F6\nwait 3\nmove 264 74\nclick left\n"
                                 "wait 3\nkey Escape\nwait 3\n";
@@ -114,6 +115,37 @@ TEST(FilesScenario, AFlicSavedFromThePanelPlaysInTheViewerAsShown) {
   const auto expected = celtest::DecodedCrcs(file);
   ASSERT_EQ(expected.size(), 4u);
   EXPECT_EQ(crcs, expected);
+
+  // The editor again: one frame shot, then the saved flic loaded from the
+  // FLIC panel under the name typed in capitals (the discard question
+  // answered OK), and frame 3 reached through the main panel's frame field.
+  script = "wait 5\nkey Enter\nwait 5\nkey F5\nwait 5\n"
+           "key F1\nwait 3\nmove 285 100\nclick left\nwait 3\n"
+           "move 280 117\nclick left\nwait 2\n";
+  for (int i = 0; i < 8; ++i) script += "key Backspace\nwait 1\n";
+  script +=
+      "type WALK\nwait 2\nkey Enter\nwait 2\nmove 252 144\nclick left\n"
+      "wait 3\nkey Enter\nwait 5\nkey Escape\nwait 3\nkey Escape\nwait 3\n"
+      "screenshot loaded.png\n"
+      "key F1\nwait 3\nmove 310 182\nclick left\nwait 2\n";
+  for (int i = 0; i < 5; ++i) script += "key Backspace\nwait 1\n";
+  script +=
+      "type 3\nwait 2\nkey Enter\nwait 5\nkey Escape\nwait 3\n"
+      "screenshot third.png\nkey F9\nwait 100\n";
+  celtest::WriteText(dir.File("script.txt"), script);
+  options.program = CELWRIGHT_PATH;
+  options.args.clear();
+  options.env = {{"CEL_BACKEND", "headless"},
+                 {"CEL_SCRIPT", dir.File("script.txt")}};
+  const auto loaded = celtest::RunProgram(options);
+  ASSERT_EQ(loaded.exit_status, 0) << celtest::Describe(loaded);
+  for (const auto& [png_name, k] :
+       {std::pair<const char*, int>{"loaded.png", 1}, {"third.png", 3}}) {
+    SCOPED_TRACE(png_name);
+    celtest::PngImage png;
+    ASSERT_TRUE(celtest::ReadPng(dir.File(png_name), png));
+    EXPECT_EQ(png.rgb, shown[k - 1]);
+  }
 }
 
 }  // namespace

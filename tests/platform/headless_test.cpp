@@ -112,6 +112,27 @@ TEST_F(Headless, EmptyScriptClosesAtOnce) {
   EXPECT_FALSE(pc::key_waiting());
 }
 
+TEST_F(Headless, AProgramThatNeverStopsAfterItsScriptIsEnded) {
+  // A loop that ignores the close key ends once ten virtual minutes have
+  // passed since the script ran out; before that it keeps running.
+  EXPECT_EXIT(
+      {
+        pc::headless::reset();
+        pc::set_video_mode(pc::kGraphicsMode);
+        const uint32_t start = pc::headless::now();
+        for (;;) {
+          while (pc::key_waiting()) pc::read_key();
+          if (pc::headless::now() - start < 599u * 4661) {
+            pc::headless::advance_clock(4661);
+          } else {
+            pc::fine_clock();
+          }
+          if (pc::headless::now() - start > 601u * 4661) std::exit(0);
+        }
+      },
+      ::testing::ExitedWithCode(71), "still running");
+}
+
 TEST_F(Headless, TrailingWaitKeepsTheWindowOpen) {
   pc::set_video_mode(pc::kGraphicsMode);
   script("wait 1");

@@ -1,0 +1,378 @@
+// A user's whole day with celwright, headless: paint with every shape tool,
+// shoot three frames, step through them, save from the FLIC panel, quit;
+// start again, load the file, play it and stop; then play it in celview.
+// Each step is checked against what the saved file really decodes to.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "flic/flic.h"
+#include "tests/support/flic_builder.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/process.h"
+#include "tests/support/trace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using celtest::Bytes;
+using celtest::PngImage;
+
+// Every file the editor keeps in its directory while it runs.
+const char* const kWorkFiles[] = {
+    "anim.taf",     "bckgrd.bbb",  "imgfile.001", "objfile.001",
+    "hldfile.001",  "scrfile.001", "chopfile.001", "pathfile.001",
+    "listfile.001", "orgobj.001",  "orgobj.002",   "paste.001", "f.f"};
+
+// Centres of the buttons the story presses, in screen pixels.
+struct Spot {
+  int x, y;
+};
+constexpr Spot kMessageOk{132, 111};
+constexpr Spot kMainTools{284, 61};
+constexpr Spot kMainFlic{284, 100};
+constexpr Spot kFlicName{250, 117};
+constexpr Spot kFlicLoad{252, 147};
+constexpr Spot kFlicSave{252, 160};
+
+struct ToolButton {
+  const char* name;
+  Spot spot;
+};
+constexpr ToolButton kToolButtons[] = {
+    {"BRUSH", {264, 19}},   {"LINE", {264, 32}},    {"FILL", {264, 58}},
+    {"CIRCLE", {264, 105}}, {"ELLIPSE", {264, 118}}, {"RECT", {264, 131}},
+    {"FILLED", {264, 144}},
+};
+
+constexpr int kDrawColour = 60;  // the colour a new session draws in
+
+// An input script, written the way a user acts.
+class Script {
+ public:
+  Script& Line(const std::string& line) {
+    text_ += line + "\n";
+    return *this;
+  }
+  Script& Wait(int ticks) { return Line("wait " + std::to_string(ticks)); }
+  Script& Move(int x, int y) {
+    return Line("move " + std::to_string(x) + " " + std::to_string(y));
+  }
+  Script& Click(Spot at, const char* button = "left") {
+    Move(at.x, at.y).Line(std::string("click ") + button);
+    return Wait(2);
+  }
+  Script& Key(const std::string& name) { return Line("key " + name).Wait(2); }
+  Script& Shot(const std::string& file) { return Line("screenshot " + file); }
+
+  // The start-up message goes away with OK.
+  Script& Welcome() { return Wait(5).Click(kMessageOk); }
+  // F6, a button of the tool panel, Escape.
+  Script& Tool(const char* name) {
+    const auto* b = std::find_if(
+        std::begin(kToolButtons), std::end(kToolButtons),
+        [&](const ToolButton& t) { return std::string(t.name) == name; });
+    return Key("F6").Click(b->spot).Key("Escape");
+  }
+  // Press at a, move through the points, release. The pen rests at the
+  // end before it lifts, as a hand does.
+  Script& Stroke(std::vector<Spot> points) {
+    Move(points[0].x, points[0].y).Line("press left");
+    for (size_t i = 1; i < points.size(); ++i) Move(points[i].x, points[i].y);
+    Move(points.back().x, points.back().y);
+    return Line("release left").Wait(2);
+  }
+  // The rubber band: press at the anchor, move, click to fix.
+  Script& Shape(Spot anchor, Spot to) {
+    Click(anchor);
+    Move((anchor.x + to.x) / 2, (anchor.y + to.y) / 2);
+    return Move(to.x, to.y).Click(to);
+  }
+  // Right button (main panel), FLIC, the name field retyped.
+  Script& FlicPanelWithName(const std::string& name) {
+    Click({100, 100}, "right").Click(kMainFlic).Click(kFlicName);
+    for (int i = 0; i < 9; ++i) Key("Backspace");
+    return Line("type " + name).Wait(2).Key("Enter");
+  }
+  // Escape, then OK to the exit question.
+  Script& Quit() { return Key("Escape").Wait(3).Click(kMessageOk).Wait(50); }
+
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+class Story : public ::testing::Test {
+ protected:
+  celtest::RunResult Run(const std::string& program, const Script& script,
+                         const std::string& trace,
+                         std::vector<std::string> args = {}) {
+    const std::string script_file = dir_.File("script" + std::to_string(++runs_) + ".txt");
+    celtest::WriteText(script_file, script.text());
+    celtest::RunOptions options;
+    options.program = program;
+    options.args = std::move(args);
+    options.cwd = dir_.path;
+    options.env = {{"CEL_BACKEND", "headless"},
+                   {"CEL_SCRIPT", script_file},
+                   {"CEL_TRACE", dir_.File(trace)}};
+    options.unset_env = {"CEL_NO_MOUSE", "CEL_NO_DISPLAY"};
+    options.timeout_seconds = 90;
+    return celtest::RunProgram(options);
+  }
+
+  PngImage Shot(const std::string& name) {
+    PngImage image;
+    EXPECT_TRUE(celtest::ReadPng(dir_.File(name), image)) << name;
+    return image;
+  }
+
+  std::vector<std::string> WorkFilesLeft() const {
+    std::vector<std::string> left;
+    for (const char* name : kWorkFiles)
+      if (fs::exists(dir_.File(name))) left.push_back(name);
+    return left;
+  }
+
+  celtest::TempDir dir_;
+  int runs_ = 0;
+};
+
+// The picture after each frame of a flic (the ring frame included) as the
+// display shows it, 8-bit RGB.
+std::vector<Bytes> DecodedPictures(const Bytes& flic) {
+  std::vector<Bytes> pictures;
+  MemScreenPtr screen = aa_alloc_mem_screen();
+  std::memset(screen->pixels, 0, 64000);
+  std::memset(screen->colors, 0, 768);
+  for (size_t at = 128; at + 16 <= flic.size();) {
+    FrameHeader frame;
+    std::memcpy(&frame, flic.data() + at, 16);
+    if (frame.magic != kFrameMagic || frame.size < 16 ||
+        frame.size > flic.size() - at)
+      break;
+    fli_uncomp(*screen, frame,
+               std::span<const uint8_t>(flic).subspan(at + 16, frame.size - 16),
+               false);
+    Bytes rgb;
+    for (int i = 0; i < 64000; ++i)
+      for (int c = 0; c < 3; ++c) {
+        const int v = screen->colors[screen->pixels[i] * 3 + c] & 63;
+        rgb.push_back(static_cast<uint8_t>((v << 2) | (v >> 4)));
+      }
+    pictures.push_back(std::move(rgb));
+    at += frame.size;
+  }
+  return pictures;
+}
+
+uint32_t Shown(int index) {
+  uint32_t rgb = 0;
+  for (int c = 0; c < 3; ++c) {
+    const int v = aa_default_colors[index * 3 + c];
+    rgb = rgb << 8 | static_cast<uint32_t>((v << 2) | (v >> 4));
+  }
+  return rgb;
+}
+
+bool AllBlack(const PngImage& image) {
+  return !image.rgb.empty() &&
+         std::all_of(image.rgb.begin(), image.rgb.end(),
+                     [](uint8_t v) { return v == 0; });
+}
+
+TEST_F(Story, PaintShootSaveLoadAndPlay) {
+  // ---- First session: three frames, saved as story.fli. ----
+  Script paint;
+  paint.Welcome()
+      .Stroke({{30, 30}, {60, 36}, {90, 42}})  // the brush is the default
+      .Tool("LINE")
+      .Shape({100, 60}, {200, 80})
+      .Click({210, 120}, "right")  // ends the line
+      // A rectangle begun and cancelled with the right button.
+      .Tool("RECT")
+      .Click({200, 150})
+      .Move(230, 170)
+      .Move(260, 190)
+      .Click({260, 190}, "right")
+      .Shape({30, 120}, {90, 170})
+      // The circle chosen through the main panel's TOOLS button.
+      .Click({100, 100}, "right")
+      .Click(kMainTools)
+      .Click(kToolButtons[3].spot)
+      .Key("Escape")
+      .Key("Escape")
+      .Shape({150, 140}, {175, 155})
+      .Tool("ELLIPSE")
+      .Shape({230, 60}, {280, 80})
+      .Tool("FILL")
+      .Click({60, 145})
+      .Move(5, 195)
+      .Wait(3)
+      .Shot("drawn1.png")
+      .Key("F5")
+      .Wait(3)
+      .Shot("after_shot.png")
+      // Frame 2: a solid rectangle.
+      .Tool("RECT")
+      .Key("F6")
+      .Click(kToolButtons[6].spot)  // FILLED
+      .Key("Escape")
+      .Shape({120, 60}, {200, 120})
+      .Shot("drawn2.png")
+      .Key("F5")
+      // Frame 3: a solid ellipse.
+      .Tool("ELLIPSE")
+      .Shape({160, 100}, {200, 130})
+      .Shot("drawn3.png")
+      .Key("F5")
+      .Wait(3);
+  // Back through the frames, round the scratch frame and on to frame 1.
+  for (const char* name : {"step3.png", "step2.png", "step1.png",
+                           "step_scratch.png", "step1_again.png"}) {
+    paint.Key(std::string(name) == "step1_again.png" ? "Right" : "Left")
+        .Wait(3)
+        .Shot(name);
+  }
+  paint.FlicPanelWithName("story")
+      .Click(kFlicSave)
+      .Click(kMessageOk)
+      .Wait(5)
+      .Key("Escape")
+      .Key("Escape")
+      .Quit();
+  const auto first = Run(CELWRIGHT_PATH, paint, "trace1.txt");
+  ASSERT_EQ(first.exit_status, 0) << celtest::Describe(first);
+  EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
+
+  // What was painted, where it was painted.
+  const PngImage drawn1 = Shot("drawn1.png");
+  ASSERT_EQ(drawn1.width, 320);
+  const uint32_t ink = Shown(kDrawColour);
+  const struct {
+    const char* what;
+    int x, y;
+    bool inked;
+  } marks[] = {
+      {"brush start", 30, 30, true},    {"brush end", 90, 42, true},
+      {"line start", 100, 60, true},    {"line end", 200, 80, true},
+      {"line's moving part", 205, 100, false},
+      {"rectangle corner", 30, 120, true}, {"rectangle corner", 90, 170, true},
+      {"filled inside", 60, 145, true}, {"circle top", 150, 115, true},
+      {"circle bottom", 150, 165, true}, {"circle centre", 150, 140, false},
+      {"ellipse left", 180, 60, true},  {"ellipse top", 230, 40, true},
+      {"ellipse centre", 230, 60, false}, {"cancelled rectangle", 200, 150, false},
+      {"cancelled rectangle", 260, 190, false},
+      {"cancelled rectangle", 230, 150, false},
+  };
+  for (const auto& m : marks)
+    EXPECT_EQ(drawn1.At(m.x, m.y) == ink, m.inked)
+        << m.what << " at (" << m.x << ", " << m.y << ")";
+  EXPECT_TRUE(AllBlack(Shot("after_shot.png")))
+      << "the canvas is cleared after a shot";
+
+  // The saved flic: three frames, the ring frame, finished header.
+  const Bytes file = celtest::ReadFile(dir_.File("story.fli"));
+  ASSERT_GE(file.size(), 128u);
+  FlicHeader header;
+  std::memcpy(&header, file.data(), sizeof header);
+  EXPECT_EQ(header.magic, kFlicMagic);
+  EXPECT_EQ(header.frame_count, 3);
+  EXPECT_EQ(header.flags, 3);
+  EXPECT_EQ(header.speed, 5);
+  EXPECT_EQ(header.size, file.size());
+  const std::vector<Bytes> decoded = DecodedPictures(file);
+  ASSERT_EQ(decoded.size(), 4u) << "three frames and the ring frame";
+  EXPECT_EQ(decoded[3], decoded[0]) << "the ring frame brings frame 1 back";
+
+  // Each frame is the canvas that was shot, and stepping shows it again.
+  const struct {
+    const char* drawn;
+    const char* stepped;
+    int frame;
+  } frames[] = {{"drawn1.png", "step1.png", 1},
+                {"drawn1.png", "step1_again.png", 1},
+                {"drawn2.png", "step2.png", 2},
+                {"drawn3.png", "step3.png", 3}};
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.stepped);
+    EXPECT_EQ(Shot(f.drawn).rgb, decoded[f.frame - 1]);
+    EXPECT_EQ(Shot(f.stepped).rgb, decoded[f.frame - 1]);
+  }
+  EXPECT_NE(decoded[0], decoded[1]);
+  EXPECT_NE(decoded[1], decoded[2]);
+  EXPECT_TRUE(AllBlack(Shot("step_scratch.png")))
+      << "the scratch frame after a shot is empty";
+
+  // ---- Second session: load it, play, stop, step on, quit. ----
+  Script play;
+  play.Welcome()
+      .FlicPanelWithName("story")
+      .Click(kFlicLoad)
+      .Wait(5)
+      .Key("Escape")
+      .Key("Escape")
+      .Move(5, 195)
+      .Wait(3)
+      .Shot("loaded.png")
+      .Key("F4")
+      .Wait(40)
+      .Key("Space")
+      .Wait(3)
+      .Shot("stopped.png")
+      .Key("Right")
+      .Wait(3)
+      .Shot("stepped_on.png")
+      .Quit();
+  const auto second = Run(CELWRIGHT_PATH, play, "trace2.txt");
+  ASSERT_EQ(second.exit_status, 0) << celtest::Describe(second);
+  EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
+  EXPECT_EQ(celtest::ReadFile(dir_.File("story.fli")), file)
+      << "loading and playing leave the file alone";
+  EXPECT_EQ(Shot("loaded.png").rgb, decoded[0]);
+
+  // Playback went round the frames in order, more than once.
+  const std::vector<uint32_t> crcs = celtest::DecodedCrcs(file);
+  ASSERT_EQ(crcs.size(), 4u);
+  std::vector<int> shown;  // frame numbers as presented, repeats dropped
+  for (const auto& e :
+       celtest::Presents(celtest::ReadTrace(dir_.File("trace2.txt")))) {
+    const auto it = std::find(crcs.begin(), crcs.begin() + 3, e.crc);
+    if (it == crcs.begin() + 3) continue;
+    const int k = static_cast<int>(it - crcs.begin()) + 1;
+    if (shown.empty() || shown.back() != k) shown.push_back(k);
+  }
+  ASSERT_GE(shown.size(), 7u) << "two passes at least";
+  for (size_t i = 1; i < shown.size(); ++i)
+    EXPECT_EQ(shown[i], shown[i - 1] % 3 + 1) << "step " << i;
+
+  // It stopped on a frame of the flic, and Right goes on from that frame.
+  const PngImage stopped = Shot("stopped.png");
+  const auto at = std::find(decoded.begin(), decoded.begin() + 3, stopped.rgb);
+  ASSERT_NE(at, decoded.begin() + 3) << "playback stopped on a frame";
+  const int k = static_cast<int>(at - decoded.begin()) + 1;
+  if (k < 3)
+    EXPECT_EQ(Shot("stepped_on.png").rgb, decoded[k]) << "after frame " << k;
+  else
+    EXPECT_TRUE(AllBlack(Shot("stepped_on.png"))) << "after the last frame";
+
+  // ---- celview plays the same frames, then frame 1 again. ----
+  Script watch;
+  watch.Line("wait 100000");
+  const auto viewed =
+      Run(CELVIEW_PATH, watch, "trace3.txt", {"/d", "/r=1", "story.fli"});
+  EXPECT_EQ(viewed.exit_status, 0) << celtest::Describe(viewed);
+  std::vector<uint32_t> played;
+  for (const auto& e :
+       celtest::Presents(celtest::ReadTrace(dir_.File("trace3.txt"))))
+    played.push_back(e.crc);
+  EXPECT_EQ(played, crcs);
+}
+
+}  // namespace
