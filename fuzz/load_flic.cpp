@@ -53,13 +53,17 @@ bool WriteFile(const char* name, const uint8_t* data, size_t size) {
   return std::fclose(file) == 0 && whole;
 }
 
+// A script that never runs out: its end would count as a closed window.
+void EndlessScript() {
+  std::string error;
+  if (!pc::headless::set_script("wait 8000000\n", error)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   pc::headless::reset();
-  // A script that never runs out: its end would count as a closed window.
-  std::string error;
-  if (!pc::headless::set_script("wait 8000000\n", error)) std::abort();
+  EndlessScript();
   char folder[] = "/tmp/fuzz_load_XXXXXX";
   if (mkdtemp(folder) == nullptr) std::abort();
   std::filesystem::current_path(folder);
@@ -93,6 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WriteFile("LOADME.fli", data, size)) return 0;
+  EndlessScript();
   // Each input starts from an empty animation.
   Step(ResetFlicRoutine);
   SetNameField(kName);

@@ -27,6 +27,7 @@ class Backend {
   virtual uint32_t fine_clock() = 0;
   virtual bool mouse_present() = 0;
   virtual RawMouse raw_mouse() = 0;
+  virtual RawMouse peek_mouse_position() = 0;
   virtual void warp_mouse(int x, int y) = 0;
   // Last chance at exit: close the window, flush what is pending.
   virtual void shutdown() = 0;

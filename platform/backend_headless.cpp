@@ -257,6 +257,10 @@ class Headless final : public Backend {
     state.hold = false;
     return state.mouse;
   }
+  RawMouse peek_mouse_position() override {
+    read_environment();
+    return {state.mouse.x, state.mouse.y, 0};
+  }
   void warp_mouse(int x, int y) override {
     state.mouse.x = x;
     state.mouse.y = y;

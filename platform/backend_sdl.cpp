@@ -227,6 +227,10 @@ class Sdl final : public Backend {
     return !(v && std::string(v) == "1");
   }
 
+  RawMouse peek_mouse_position() override {
+    pump();
+    return {mouse_.x, mouse_.y, 0};
+  }
   RawMouse raw_mouse() override {
     pump();
     present_if_due();

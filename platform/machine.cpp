@@ -170,6 +170,7 @@ uint32_t tick_clock() { return choose().fine_clock() / 256; }
 
 bool mouse_present() { return choose().mouse_present(); }
 RawMouse raw_mouse() { return choose().raw_mouse(); }
+RawMouse peek_mouse_position() { return choose().peek_mouse_position(); }
 void warp_mouse(int x, int y) {
   choose().warp_mouse(std::clamp(x, 0, kScreenWidth - 1),
                       std::clamp(y, 0, kScreenHeight - 1));

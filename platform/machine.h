@@ -82,6 +82,10 @@ struct RawMouse {
 bool mouse_present();
 RawMouse raw_mouse();
 void warp_mouse(int x, int y);
+// Where the device is now, without counting as a poll of the mouse (its
+// buttons are not reported): what a driver that tracks the device on its
+// own needs to place the pointer.
+RawMouse peek_mouse_position();
 
 // The pointer as the mouse driver wants it drawn: over the presented
 // picture only, never into display memory. x, y is the hot spot's screen

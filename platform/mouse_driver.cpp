@@ -48,8 +48,8 @@ void publish() {
   pc::set_pointer_overlay(d.overlay);
 }
 
-int follow_device() {
-  const pc::RawMouse raw = pc::raw_mouse();
+// Takes the device's position when it moved; returns its buttons.
+int follow_device(const pc::RawMouse& raw) {
   if (raw.x != d.device_x || raw.y != d.device_y) {
     d.device_x = raw.x;
     d.device_y = raw.y;
@@ -74,14 +74,16 @@ int reset() {
   }
   // The pointer starts where the device is: moving the desktop's own
   // pointer into the window at start-up would only surprise the user.
-  follow_device();
+  follow_device(pc::raw_mouse());
   publish();
   return 2;
 }
 
 void show() {
   if (d.count < 0) ++d.count;
-  follow_device();
+  // A real driver tracks the device by itself: showing the pointer reads
+  // no buttons, so it must not count as the program's poll of the mouse.
+  follow_device(pc::peek_mouse_position());
   publish();
 }
 
@@ -93,7 +95,7 @@ void hide() {
 int show_count() { return d.count; }
 
 int status(int& x, int& y) {
-  const int buttons = follow_device();
+  const int buttons = follow_device(pc::raw_mouse());
   publish();
   x = d.x;
   y = d.y;

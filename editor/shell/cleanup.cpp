@@ -15,6 +15,9 @@
 #include "platform/graphics.h"
 
 void Cleanup() {
+  // The work files live where the editor started; a file panel may have
+  // left the current directory elsewhere.
+  GoToDefPath();
   std::remove("paste.001");
   if (ImageFile != nullptr) {
     std::fclose(ImageFile);

@@ -181,6 +181,25 @@ TEST_F(Mouse, ScriptFileInputIsSeenExactly) {
   EXPECT_EQ(seen, expected);
 }
 
+TEST_F(Mouse, ShowingThePointerBetweenReadingsMissesNoScriptLine) {
+  // Drawing code hides and shows the pointer around every change; a drag
+  // must still reach the program's own readings point by point.
+  std::string error;
+  ASSERT_TRUE(pc::headless::set_script(
+      "move 10 10\nmove 11 12\nmove 12 14\nmove 13 16\n", error))
+      << error;
+  std::vector<Reading> seen;
+  for (int i = 0; i < 400; ++i) {
+    MouseOff();
+    MouseOn();
+    const Reading r = Read();
+    if (seen.empty() || !(seen.back() == r)) seen.push_back(r);
+  }
+  const std::vector<Reading> expected = {
+      {0, 20, 10}, {0, 22, 12}, {0, 24, 14}, {0, 26, 16}};
+  EXPECT_EQ(seen, expected);
+}
+
 TEST_F(Mouse, PointerIsDrawnOverThePictureNeverIntoDisplayMemory) {
   std::memset(pc::vram, 5, sizeof pc::vram);
   pc::set_dac(5, 10, 20, 30);
