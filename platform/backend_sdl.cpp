@@ -23,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kRetracePeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
 constexpr auto kRetraceLength = std::chrono::microseconds(1400);
 constexpr auto kIdleSleep = std::chrono::milliseconds(1);
+// Naps once nothing has happened for a while.
+constexpr auto kQuietAfter = std::chrono::milliseconds(250);
+constexpr auto kQuietSleep = std::chrono::milliseconds(5);
 // The screens of the time were 4:3: 320 x 200 pixels, each 1.2 times as
 // tall as wide, fill 320 x 240 square units.
 constexpr int kAspectWidth = 320, kAspectHeight = 240;
@@ -282,11 +285,15 @@ class Sdl final : public Backend {
 
   // Sleeps a moment when a poll found nothing new, at most once a
   // millisecond, so that polling loops leave the processor alone.
+  // A poll that found nothing sleeps a little. After a quiet spell (no
+  // input, no new picture) the naps grow, so an editor waiting for the user
+  // costs next to nothing; the first event brings short naps back.
   void idle() {
     const auto now = Clock::now();
     if (now - last_idle_ < kIdleSleep) return;
     last_idle_ = now;
-    std::this_thread::sleep_for(kIdleSleep);
+    const bool quiet = now - active_at_ > kQuietAfter;
+    std::this_thread::sleep_for(quiet ? kQuietSleep : kIdleSleep);
   }
 
   SDL_Rect picture_rect() const {
@@ -411,7 +418,10 @@ class Sdl final : public Backend {
     SDL_Event ev;
     // A closed window arrives both as a window event and as a quit; the
     // window event alone counts.
-    while (SDL_PollEvent(&ev)) handle(ev);
+    while (SDL_PollEvent(&ev)) {
+      active_at_ = Clock::now();
+      handle(ev);
+    }
   }
 
   // Shows the picture if it changed and the last showing is a retrace old.
@@ -430,6 +440,7 @@ class Sdl final : public Backend {
     snapshot_display(shadow_.data());
     shown_pointer_ = pointer;
     dirty_ = false;
+    active_at_ = now;
     render_rgb(rgb_.data(), true);
     SDL_UpdateTexture(texture_, nullptr, rgb_.data(), kScreenWidth * 3);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -451,6 +462,7 @@ class Sdl final : public Backend {
   bool dirty_ = true;
   Clock::time_point last_present_{};
   Clock::time_point last_idle_{};
+  Clock::time_point active_at_{};
   PointerOverlay shown_pointer_;
   std::vector<uint8_t> shadow_ = std::vector<uint8_t>(kShadowBytes);
   std::vector<uint8_t> rgb_ = std::vector<uint8_t>(kScreenBytes * 3);

@@ -36,7 +36,7 @@ struct Spot {
 constexpr Spot kMessageOk{132, 111};
 constexpr Spot kMainTools{284, 61};
 constexpr Spot kMainFlic{284, 100};
-constexpr Spot kFlicName{250, 117};
+constexpr Spot kFlicName{282, 117};  // after the text
 constexpr Spot kFlicLoad{252, 147};
 constexpr Spot kFlicSave{252, 160};
 
@@ -60,18 +60,23 @@ class Script {
     return *this;
   }
   Script& Wait(int ticks) { return Line("wait " + std::to_string(ticks)); }
+  // Time for the program to take in what was just done; kept short, since
+  // the tracing machine looks at the whole screen at every poll.
+  Script& Settle() { return Line("waitcounts 40"); }
   Script& Move(int x, int y) {
     return Line("move " + std::to_string(x) + " " + std::to_string(y));
   }
   Script& Click(Spot at, const char* button = "left") {
     Move(at.x, at.y).Line(std::string("click ") + button);
-    return Wait(2);
+    return Settle();
   }
-  Script& Key(const std::string& name) { return Line("key " + name).Wait(2); }
+  Script& Key(const std::string& name) {
+    return Line("key " + name).Settle();
+  }
   Script& Shot(const std::string& file) { return Line("screenshot " + file); }
 
   // The start-up message goes away with OK.
-  Script& Welcome() { return Wait(5).Click(kMessageOk); }
+  Script& Welcome() { return Settle().Click(kMessageOk); }
   // F6, a button of the tool panel, Escape.
   Script& Tool(const char* name) {
     const auto* b = std::find_if(
@@ -85,7 +90,7 @@ class Script {
     Move(points[0].x, points[0].y).Line("press left");
     for (size_t i = 1; i < points.size(); ++i) Move(points[i].x, points[i].y);
     Move(points.back().x, points.back().y);
-    return Line("release left").Wait(2);
+    return Line("release left").Settle();
   }
   // The rubber band: press at the anchor, move, click to fix.
   Script& Shape(Spot anchor, Spot to) {
@@ -97,10 +102,10 @@ class Script {
   Script& FlicPanelWithName(const std::string& name) {
     Click({100, 100}, "right").Click(kMainFlic).Click(kFlicName);
     for (int i = 0; i < 9; ++i) Key("Backspace");
-    return Line("type " + name).Wait(2).Key("Enter");
+    return Line("type " + name).Settle().Key("Enter");
   }
   // Escape, then OK to the exit question.
-  Script& Quit() { return Key("Escape").Wait(3).Click(kMessageOk).Wait(50); }
+  Script& Quit() { return Key("Escape").Click(kMessageOk); }
 
   const std::string& text() const { return text_; }
 
@@ -111,7 +116,7 @@ class Script {
 class Story : public ::testing::Test {
  protected:
   celtest::RunResult Run(const std::string& program, const Script& script,
-                         const std::string& trace,
+                         const std::string& trace,  // empty: none
                          std::vector<std::string> args = {}) {
     const std::string script_file = dir_.File("script" + std::to_string(++runs_) + ".txt");
     celtest::WriteText(script_file, script.text());
@@ -119,9 +124,8 @@ class Story : public ::testing::Test {
     options.program = program;
     options.args = std::move(args);
     options.cwd = dir_.path;
-    options.env = {{"CEL_BACKEND", "headless"},
-                   {"CEL_SCRIPT", script_file},
-                   {"CEL_TRACE", dir_.File(trace)}};
+    options.env = {{"CEL_BACKEND", "headless"}, {"CEL_SCRIPT", script_file}};
+    if (!trace.empty()) options.env.emplace_back("CEL_TRACE", dir_.File(trace));
     options.unset_env = {"CEL_NO_MOUSE", "CEL_NO_DISPLAY"};
     options.timeout_seconds = 90;
     return celtest::RunProgram(options);
@@ -214,10 +218,10 @@ TEST_F(Story, PaintShootSaveLoadAndPlay) {
       .Tool("FILL")
       .Click({60, 145})
       .Move(5, 195)
-      .Wait(3)
+      .Settle()
       .Shot("drawn1.png")
       .Key("F5")
-      .Wait(3)
+      .Settle()
       .Shot("after_shot.png")
       // Frame 2: a solid rectangle.
       .Tool("RECT")
@@ -232,22 +236,22 @@ TEST_F(Story, PaintShootSaveLoadAndPlay) {
       .Shape({160, 100}, {200, 130})
       .Shot("drawn3.png")
       .Key("F5")
-      .Wait(3);
+      .Settle();
   // Back through the frames, round the scratch frame and on to frame 1.
   for (const char* name : {"step3.png", "step2.png", "step1.png",
                            "step_scratch.png", "step1_again.png"}) {
     paint.Key(std::string(name) == "step1_again.png" ? "Right" : "Left")
-        .Wait(3)
+        .Settle()
         .Shot(name);
   }
   paint.FlicPanelWithName("story")
       .Click(kFlicSave)
       .Click(kMessageOk)
-      .Wait(5)
+      .Settle()
       .Key("Escape")
       .Key("Escape")
       .Quit();
-  const auto first = Run(CELWRIGHT_PATH, paint, "trace1.txt");
+  const auto first = Run(CELWRIGHT_PATH, paint, "");
   ASSERT_EQ(first.exit_status, 0) << celtest::Describe(first);
   EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
 
@@ -315,19 +319,19 @@ TEST_F(Story, PaintShootSaveLoadAndPlay) {
   play.Welcome()
       .FlicPanelWithName("story")
       .Click(kFlicLoad)
-      .Wait(5)
+      .Settle()
       .Key("Escape")
       .Key("Escape")
       .Move(5, 195)
-      .Wait(3)
+      .Settle()
       .Shot("loaded.png")
       .Key("F4")
       .Wait(40)
       .Key("Space")
-      .Wait(3)
+      .Settle()
       .Shot("stopped.png")
       .Key("Right")
-      .Wait(3)
+      .Settle()
       .Shot("stepped_on.png")
       .Quit();
   const auto second = Run(CELWRIGHT_PATH, play, "trace2.txt");
