@@ -199,7 +199,9 @@ void GetConfigOptions() {
   if (file == nullptr) return;
   uint8_t bytes[2];
   if (std::fread(bytes, 1, 2, file) == 2) {
-    mouse_check = static_cast<int16_t>(bytes[0] | bytes[1] << 8);
+    // Anything but 0 counts as on: a damaged value would otherwise stay on
+    // at the first toggle, or be written back as it came.
+    mouse_check = (bytes[0] | bytes[1]) != 0 ? 1 : 0;
   } else {
     std::fputs("ERROR ACCESSING CONFIG FILE\n", stderr);
     mouse_check = 0;

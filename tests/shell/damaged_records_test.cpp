@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "editor/shell/globals.h"
+#include "editor/shell/mouse.h"
 #include "editor/shell/workfiles.h"
+#include "tests/shell/fixture.h"
 
 namespace {
 
@@ -48,6 +50,27 @@ TEST(DamagedObjectRecord, HeadersOfHugeBitmapsAreNotTakenForSmallOnes) {
       EXPECT_EQ(bitmap, std::vector<uint8_t>(kScreenImageAlloc, 0));
     }
     std::fclose(file);
+  }
+}
+
+// A setting other than 0 or 1 is damage: it reads as on, and the first
+// toggle turns it off and writes a clean 0.
+class DamagedConfig : public shelltest::ShellFixture {};
+
+TEST_F(DamagedConfig, AnyNonZeroSettingReadsAsOnAndTogglesOff) {
+  for (const shelltest::Bytes& stored :
+       {shelltest::Bytes{2, 0}, shelltest::Bytes{0, 1},
+        shelltest::Bytes{0xFF, 0xFF}, shelltest::Bytes{0xFE, 0xFF}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << int{stored[0]} << " " << int{stored[1]});
+    shelltest::WriteWholeFile(kConfigFileName, stored);
+    mouse_check = 0;
+    GetConfigOptions();
+    EXPECT_EQ(mouse_check, 1);
+    SetMousecheckRoutine();
+    EXPECT_EQ(mouse_check, 0);
+    EXPECT_EQ(shelltest::ReadWholeFile(kConfigFileName),
+              (shelltest::Bytes{0, 0}));
   }
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,15 +24,17 @@ using celtest::PngImage;
 
 // Every file the editor keeps in its directory while it runs.
 const char* const kWorkFiles[] = {
-    "anim.taf",     "bckgrd.bbb",  "imgfile.001", "objfile.001",
+    "anim.taf",     "bckgrd.bbb",  "imgfile.001",  "objfile.001",
     "hldfile.001",  "scrfile.001", "chopfile.001", "pathfile.001",
-    "listfile.001", "orgobj.001",  "orgobj.002",   "paste.001", "f.f"};
+    "listfile.001", "orgobj.001",  "orgobj.002",   "paste.001",
+    "f.f"};
 
 // Centres of the buttons the story presses, in screen pixels.
 struct Spot {
   int x, y;
 };
 constexpr Spot kMessageOk{132, 111};
+constexpr Spot kMessageCancel{189, 111};
 constexpr Spot kMainTools{284, 61};
 constexpr Spot kMainFlic{284, 100};
 constexpr Spot kFlicName{282, 117};  // after the text
@@ -45,7 +46,7 @@ struct ToolButton {
   Spot spot;
 };
 constexpr ToolButton kToolButtons[] = {
-    {"BRUSH", {264, 19}},   {"LINE", {264, 32}},    {"FILL", {264, 58}},
+    {"BRUSH", {264, 19}},   {"LINE", {264, 32}},     {"FILL", {264, 58}},
     {"CIRCLE", {264, 105}}, {"ELLIPSE", {264, 118}}, {"RECT", {264, 131}},
     {"FILLED", {264, 144}},
 };
@@ -70,9 +71,7 @@ class Script {
     Move(at.x, at.y).Line(std::string("click ") + button);
     return Settle();
   }
-  Script& Key(const std::string& name) {
-    return Line("key " + name).Settle();
-  }
+  Script& Key(const std::string& name) { return Line("key " + name).Settle(); }
   Script& Shot(const std::string& file) { return Line("screenshot " + file); }
 
   // The start-up message goes away with OK.
@@ -84,19 +83,17 @@ class Script {
         [&](const ToolButton& t) { return std::string(t.name) == name; });
     return Key("F6").Click(b->spot).Key("Escape");
   }
-  // Press at a, move through the points, release. The pen rests at the
-  // end before it lifts, as a hand does.
+  // Press at the first point, move through the others, release.
   Script& Stroke(std::vector<Spot> points) {
     Move(points[0].x, points[0].y).Line("press left");
     for (size_t i = 1; i < points.size(); ++i) Move(points[i].x, points[i].y);
-    Move(points.back().x, points.back().y);
     return Line("release left").Settle();
   }
   // The rubber band: press at the anchor, move, click to fix.
   Script& Shape(Spot anchor, Spot to) {
     Click(anchor);
     Move((anchor.x + to.x) / 2, (anchor.y + to.y) / 2);
-    return Move(to.x, to.y).Click(to);
+    return Click(to);
   }
   // Right button (main panel), FLIC, the name field retyped.
   Script& FlicPanelWithName(const std::string& name) {
@@ -104,8 +101,10 @@ class Script {
     for (int i = 0; i < 9; ++i) Key("Backspace");
     return Line("type " + name).Settle().Key("Enter");
   }
-  // Escape, then OK to the exit question.
-  Script& Quit() { return Key("Escape").Click(kMessageOk); }
+  // Escape, a look at the exit question, OK.
+  Script& Quit(const std::string& shot) {
+    return Key("Escape").Shot(shot).Click(kMessageOk);
+  }
 
   const std::string& text() const { return text_; }
 
@@ -118,7 +117,8 @@ class Story : public ::testing::Test {
   celtest::RunResult Run(const std::string& program, const Script& script,
                          const std::string& trace,  // empty: none
                          std::vector<std::string> args = {}) {
-    const std::string script_file = dir_.File("script" + std::to_string(++runs_) + ".txt");
+    const std::string script_file =
+        dir_.File("script" + std::to_string(++runs_) + ".txt");
     celtest::WriteText(script_file, script.text());
     celtest::RunOptions options;
     options.program = program;
@@ -185,17 +185,27 @@ uint32_t Shown(int index) {
   return rgb;
 }
 
+// The message panel as shown: its place on the screen.
+Bytes MessageArea(const PngImage& image) {
+  Bytes area;
+  if (image.width != 320) return area;
+  for (int y = 75; y < 126; ++y)
+    for (int x = 95; x < 226; ++x)
+      for (int shift : {16, 8, 0})
+        area.push_back(static_cast<uint8_t>(image.At(x, y) >> shift));
+  return area;
+}
+
 bool AllBlack(const PngImage& image) {
-  return !image.rgb.empty() &&
-         std::all_of(image.rgb.begin(), image.rgb.end(),
-                     [](uint8_t v) { return v == 0; });
+  return !image.rgb.empty() && std::all_of(image.rgb.begin(), image.rgb.end(),
+                                           [](uint8_t v) { return v == 0; });
 }
 
 TEST_F(Story, PaintShootSaveLoadAndPlay) {
   // ---- First session: three frames, saved as story.fli. ----
   Script paint;
   paint.Welcome()
-      .Stroke({{30, 30}, {60, 36}, {90, 42}})  // the brush is the default
+      .Stroke({{30, 30}, {60, 50}, {90, 42}})  // the brush is the default
       .Tool("LINE")
       .Shape({100, 60}, {200, 80})
       .Click({210, 120}, "right")  // ends the line
@@ -244,13 +254,16 @@ TEST_F(Story, PaintShootSaveLoadAndPlay) {
         .Settle()
         .Shot(name);
   }
-  paint.FlicPanelWithName("story")
+  paint.Key("Escape")
+      .Shot("ask_unsaved.png")
+      .Click(kMessageCancel)
+      .FlicPanelWithName("story")
       .Click(kFlicSave)
       .Click(kMessageOk)
       .Settle()
       .Key("Escape")
       .Key("Escape")
-      .Quit();
+      .Quit("ask_saved.png");
   const auto first = Run(CELWRIGHT_PATH, paint, "");
   ASSERT_EQ(first.exit_status, 0) << celtest::Describe(first);
   EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
@@ -264,14 +277,22 @@ TEST_F(Story, PaintShootSaveLoadAndPlay) {
     int x, y;
     bool inked;
   } marks[] = {
-      {"brush start", 30, 30, true},    {"brush end", 90, 42, true},
-      {"line start", 100, 60, true},    {"line end", 200, 80, true},
+      {"brush start", 30, 30, true},
+      {"brush bend", 60, 50, true},
+      {"brush end", 90, 42, true},
+      {"line start", 100, 60, true},
+      {"line end", 200, 80, true},
       {"line's moving part", 205, 100, false},
-      {"rectangle corner", 30, 120, true}, {"rectangle corner", 90, 170, true},
-      {"filled inside", 60, 145, true}, {"circle top", 150, 115, true},
-      {"circle bottom", 150, 165, true}, {"circle centre", 150, 140, false},
-      {"ellipse left", 180, 60, true},  {"ellipse top", 230, 40, true},
-      {"ellipse centre", 230, 60, false}, {"cancelled rectangle", 200, 150, false},
+      {"rectangle corner", 30, 120, true},
+      {"rectangle corner", 90, 170, true},
+      {"filled inside", 60, 145, true},
+      {"circle top", 150, 115, true},
+      {"circle bottom", 150, 165, true},
+      {"circle centre", 150, 140, false},
+      {"ellipse left", 180, 60, true},
+      {"ellipse top", 230, 40, true},
+      {"ellipse centre", 230, 60, false},
+      {"cancelled rectangle", 200, 150, false},
       {"cancelled rectangle", 260, 190, false},
       {"cancelled rectangle", 230, 150, false},
   };
@@ -313,6 +334,9 @@ TEST_F(Story, PaintShootSaveLoadAndPlay) {
   EXPECT_NE(decoded[1], decoded[2]);
   EXPECT_TRUE(AllBlack(Shot("step_scratch.png")))
       << "the scratch frame after a shot is empty";
+  // The exit question warns of unsaved work, and only then.
+  EXPECT_NE(MessageArea(Shot("ask_unsaved.png")),
+            MessageArea(Shot("ask_saved.png")));
 
   // ---- Second session: load it, play, stop, step on, quit. ----
   Script play;
@@ -333,13 +357,16 @@ TEST_F(Story, PaintShootSaveLoadAndPlay) {
       .Key("Right")
       .Settle()
       .Shot("stepped_on.png")
-      .Quit();
+      .Quit("ask_loaded.png");
   const auto second = Run(CELWRIGHT_PATH, play, "trace2.txt");
   ASSERT_EQ(second.exit_status, 0) << celtest::Describe(second);
   EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
   EXPECT_EQ(celtest::ReadFile(dir_.File("story.fli")), file)
       << "loading and playing leave the file alone";
   EXPECT_EQ(Shot("loaded.png").rgb, decoded[0]);
+  EXPECT_EQ(MessageArea(Shot("ask_loaded.png")),
+            MessageArea(Shot("ask_saved.png")))
+      << "a flic just loaded and played has nothing unsaved";
 
   // Playback went round the frames in order, more than once.
   const std::vector<uint32_t> crcs = celtest::DecodedCrcs(file);
