@@ -50,6 +50,8 @@ struct State {
   int click_pending = 0;  // buttons a click releases
 
   std::unique_ptr<std::FILE, TraceFile> trace;
+  uint32_t looked_at = UINT32_MAX;  // clock count of the last look
+  int looks = 0;                    // looks at the display in that count
   std::vector<uint8_t> shadow = std::vector<uint8_t>(kShadowBytes);
 };
 
@@ -96,9 +98,18 @@ void trace_line(const char* format, auto... args) {
   std::fflush(state.trace.get());
 }
 
-// Presents the display if it changed since the last presentation.
-void present() {
+// Presents the display if it changed since the last presentation. Polls
+// can come by the thousand within one clock count: the first few of each
+// count are looked at (a program draws, then polls), the rest skipped, which
+// keeps a traced run fast without moving any presentation's time.
+constexpr int kLooksPerCount = 4;
+void present(bool every_poll = false) {
   if (!state.trace || !graphics()) return;
+  if (state.now != state.looked_at) {
+    state.looked_at = state.now;
+    state.looks = 0;
+  }
+  if (!every_poll && ++state.looks > kLooksPerCount) return;
   const uint8_t* regs = dac_registers();
   if (std::memcmp(state.shadow.data(), vram, kScreenBytes) == 0 &&
       std::memcmp(state.shadow.data() + kScreenBytes, regs, 768) == 0)
@@ -206,7 +217,7 @@ class Headless final : public Backend {
     read_environment();
     return !state.no_display;
   }
-  void close_display() override { present(); }
+  void close_display() override { present(true); }
   void mode_changed(int mode) override {
     trace_line("mode %d\n", mode);
     if (mode == kGraphicsMode) snapshot_display(state.shadow.data());
@@ -266,7 +277,7 @@ class Headless final : public Backend {
     state.mouse.y = y;
   }
   void shutdown() override {
-    present();
+    present(true);
     state.trace.reset();
   }
 };

@@ -48,6 +48,18 @@ void publish() {
   pc::set_pointer_overlay(d.overlay);
 }
 
+// A device outside the ranges is brought back to the pointer, so the
+// pointer stays confined the way a relative mouse would be instead of
+// sticking at the edge while the device wanders off.
+void confine_device() {
+  const int px = d.x / 2;
+  if (px == d.device_x && d.y == d.device_y) return;
+  if (units_from_pixel(d.device_x) == d.x && d.device_y == d.y) return;
+  pc::warp_mouse(px, d.y);
+  d.device_x = px;
+  d.device_y = d.y;
+}
+
 // Takes the device's position when it moved; returns its buttons.
 int follow_device(const pc::RawMouse& raw) {
   if (raw.x != d.device_x || raw.y != d.device_y) {
@@ -56,6 +68,7 @@ int follow_device(const pc::RawMouse& raw) {
     d.x = units_from_pixel(raw.x);
     d.y = raw.y;
     clamp_position();
+    confine_device();
   }
   return raw.buttons & 3;
 }
@@ -116,6 +129,7 @@ void set_x_range(int min_x, int max_x) {
   d.min_x = std::min(min_x, max_x);
   d.max_x = std::max(min_x, max_x);
   clamp_position();
+  confine_device();
   publish();
 }
 
@@ -123,6 +137,7 @@ void set_y_range(int min_y, int max_y) {
   d.min_y = std::min(min_y, max_y);
   d.max_y = std::max(min_y, max_y);
   clamp_position();
+  confine_device();
   publish();
 }
 

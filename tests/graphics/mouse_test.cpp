@@ -85,6 +85,10 @@ TEST_F(Mouse, ConfinementClampsAndThePointerDoesNotJumpWhenTheDeviceReturns) {
   for (const auto& [x, y, expected] : path) {
     pc::headless::set_mouse(x, y, 0);
     EXPECT_EQ(Read(), expected) << x << "," << y;
+    // The device itself is brought back under the pointer.
+    const pc::RawMouse device = pc::peek_mouse_position();
+    EXPECT_EQ(device.x, expected.x / 2) << x << "," << y;
+    EXPECT_EQ(device.y, expected.y) << x << "," << y;
   }
   SetMouseLoc(0, 199);  // a set position is confined too
   EXPECT_EQ(Read(), (Reading{0, 100, 99}));
