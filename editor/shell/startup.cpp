@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -160,7 +161,9 @@ std::unique_ptr<uint8_t[]> amalloc(uint32_t size) {
 }
 
 void Startup() {
-  // Break checking has no counterpart here.
+  // Break checking off: Ctrl+C in the starting terminal must not end the
+  // editor and strand its work files (in the window it is an ordinary key).
+  std::signal(SIGINT, SIG_IGN);
   std::array<char, 4096> cwd{};
   defpath = getcwd(cwd.data(), cwd.size()) != nullptr ? cwd.data() : ".";
   defdrive = crnt_drive = 3;
