@@ -15,6 +15,7 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual bool open_display() = 0;
+  virtual bool display_available() = 0;
   virtual void close_display() = 0;
   virtual void mode_changed(int mode) = 0;
   virtual bool in_retrace() = 0;

@@ -217,6 +217,10 @@ class Headless final : public Backend {
     read_environment();
     return !state.no_display;
   }
+  bool display_available() override {
+    read_environment();
+    return !state.no_display;
+  }
   void close_display() override { present(true); }
   void mode_changed(int mode) override {
     trace_line("mode %d\n", mode);

@@ -123,8 +123,16 @@ int key_code(const SDL_Keysym& k) {
 
 class Sdl final : public Backend {
  public:
-  bool open_display() override {
+  bool display_available() override {
     if (window_) return true;
+    set_hints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const bool usable = real_display();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return usable;
+  }
+
+  void set_hints() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -132,6 +140,11 @@ class Sdl final : public Backend {
     // terminal before SDL moves on to the next driver.
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+  }
+
+  bool open_display() override {
+    if (window_) return true;
+    set_hints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (!real_display()) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);

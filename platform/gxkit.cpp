@@ -89,7 +89,8 @@ Pool* UsablePool(int kind) {
 }  // namespace
 
 int GXSETDISPLAY(int display_type) {
-  if (display_type != gxVGA_13) return gxERR_DISPLAY;
+  if (display_type != gxVGA_13 || !pc::display_available())
+    return gxERR_DISPLAY;
   Kit().display_selected = true;
   return gxSUCCESS;
 }

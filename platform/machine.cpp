@@ -169,6 +169,7 @@ uint32_t fine_clock() { return choose().fine_clock(); }
 uint32_t tick_clock() { return choose().fine_clock() / 256; }
 
 bool mouse_present() { return choose().mouse_present(); }
+bool display_available() { return choose().display_available(); }
 RawMouse raw_mouse() { return choose().raw_mouse(); }
 RawMouse peek_mouse_position() { return choose().peek_mouse_position(); }
 void warp_mouse(int x, int y) {

@@ -37,6 +37,9 @@ int video_mode();
 // kTextMode closes it and returns to the terminal. Returns false when the
 // mode cannot be entered (no display can be opened): the mode is unchanged.
 bool set_video_mode(int mode);
+// Whether a display could be opened at all (the display type can be
+// selected), without opening it.
+bool display_available();
 
 // Vertical retrace: true while the display is in its retrace.
 bool in_retrace();

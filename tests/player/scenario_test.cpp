@@ -170,8 +170,9 @@ TEST_F(CelView, PrintsTextsAndEndsWithTheirStatus) {
        "\nERROR - 'notflic.fli' is not a valid .FLI file\n", 3},
       {"no display", {"clip.fli"}, {{"CEL_NO_DISPLAY", "1"}},
        "\nVGA/MCGA display required\n", 0},
+      // The display is looked for before the file is opened.
       {"no display, not a flic", {"notflic.fli"}, {{"CEL_NO_DISPLAY", "1"}},
-       "\nERROR - 'notflic.fli' is not a valid .FLI file\n", 3},
+       "\nVGA/MCGA display required\n", 0},
       {"window does not fit", {"clip.fli"}, {{"CEL_CONV_FREE", "1000"}}, "", 4},
       {"no extended memory", {"/x", "clip.fli"}, {{"CEL_XMS", "absent"}},
        "ERROR - Extended memory unavailable\n", 4},
