@@ -1,49 +1,28 @@
 // Arbitrary bytes as a flic file, read frame by frame onto a raster and
 // onto the display and played in a loop, and as a frame body applied
 // straight from memory.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
-#include <vector>
 
 #include "flic/flic.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/machine.h"
 
 void Cleanup() {}
 
 namespace {
 
-// Exact-size blocks so the sanitizer sees the first byte past either end.
-struct Raster {
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(kFlicPixels);
-  std::vector<uint8_t> palette = std::vector<uint8_t>(kPaletteBytes);
-  MemScreen screen;
-  Raster() {
-    screen.width = kFlicWidth;
-    screen.height = kFlicHeight;
-    screen.bytes_per_row = kFlicWidth;
-    screen.pixel_bytes = kFlicPixels;
-    screen.pixels = pixels.data();
-    screen.colors = palette.data();
-  }
-};
+using fuzzing::Raster;
 
 int polls = 0;
 int stop_soon(int, int, int) { return ++polls > 40 ? 0 : 1; }
 
 void read_as_file(const uint8_t* data, size_t size, Raster& raster) {
-  const int fd = memfd_create("flic", MFD_CLOEXEC);
+  const int fd = fuzzing::MemoryFile("flic", data, size);
   if (fd < 0) return;
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-    close(fd);
-    return;
-  }
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  const int handle = fli_open(path, fliheader);
+  const int handle = fli_open(fuzzing::PathOf(fd).c_str(), fliheader);
   if (handle > 0) {
     for (int i = 0; i < 32; ++i)
       if (fli_read_display_frame(handle, raster.screen, false) < 0) break;

@@ -1,9 +1,6 @@
 // Arbitrary bytes as a user's flic, loaded with the FLIC panel's LOAD in an
 // editor set up in this process on the headless machine, then stepped
 // through, played and saved as the user would.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +61,9 @@ void EndlessScript() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   pc::headless::reset();
   EndlessScript();
+  // The work files and the flics go into a private directory. Relative
+  // paths given to libFuzzer (artifacts, logs of -jobs) land there too:
+  // give it absolute ones.
   char folder[] = "/tmp/fuzz_load_XXXXXX";
   if (mkdtemp(folder) == nullptr) std::abort();
   std::filesystem::current_path(folder);

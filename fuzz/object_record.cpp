@@ -3,9 +3,6 @@
 // into blocks of the sizes the editor reads them into, and the picture laid
 // on the screen as an object is placed. The same bytes also serve as the
 // other work files and as "cwr.cfg".
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -17,22 +14,11 @@
 #include "editor/shell/globals.h"
 #include "editor/shell/workfiles.h"
 #include "flic/flic.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 
 namespace {
-
-std::FILE* OpenBytes(const uint8_t* data, size_t size) {
-  const int fd = memfd_create("record", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-    close(fd);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) close(fd);
-  return file;
-}
 
 // A bitmap that read back whole must describe no more pixels than its
 // block holds: everything that lays it down trusts its header.
@@ -58,6 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   pc::headless::select();
   pc::set_video_mode(pc::kGraphicsMode);
   // "cwr.cfg" is read from the current directory: a private one.
+  // Relative paths given to libFuzzer (artifacts, logs of -jobs) land there
+  // too: give it absolute ones.
   char folder[] = "/tmp/fuzz_object_XXXXXX";
   if (mkdtemp(folder) == nullptr) std::abort();
   std::filesystem::current_path(folder);
@@ -66,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Blocks blocks;
-  std::FILE* file = OpenBytes(data, size);
+  std::FILE* file = fuzzing::OpenBytes("record", data, size);
   if (file == nullptr) return 0;
 
   std::array<uint8_t, kObjectRecordBytes> record{};

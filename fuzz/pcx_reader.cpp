@@ -2,9 +2,6 @@
 // title picture (header skipped, 320 x 200, palette from the last 768
 // bytes) and as a picture that brings its own header, each onto a block of
 // exactly the screen's size.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,22 +9,10 @@
 
 #include "editor/pcx/pcx.h"
 #include "flic/flic.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/machine.h"
 
 namespace {
-
-// A stream over the bytes, read through stdio as the editor reads files.
-std::FILE* OpenBytes(const uint8_t* data, size_t size) {
-  const int fd = memfd_create("pcx", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-    close(fd);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) close(fd);
-  return file;
-}
 
 // The same steps as start-up's title picture.
 void AsTitlePicture(std::FILE* file, std::vector<uint8_t>& destination) {
@@ -64,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exact size, so the sanitizer sees the first byte past the end.
   static std::vector<uint8_t> destination(kFlicPixels);
-  std::FILE* file = OpenBytes(data, size);
+  std::FILE* file = fuzzing::OpenBytes("pcx", data, size);
   if (file == nullptr) return 0;
   AsTitlePicture(file, destination);
   WithItsHeader(file, destination);

@@ -1,36 +1,16 @@
 // Arbitrary bytes as a flic held in memory by the player: stored through
 // the virtual buffers and read back frame by frame through the window.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <vector>
+#include <string>
 
 #include "flic/flic.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/machine.h"
 #include "player/globals.h"
 
 void Cleanup() {}
-
-namespace {
-
-// Exact-size blocks so the sanitizer sees the first byte past either end.
-struct Raster {
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(kFlicPixels);
-  std::vector<uint8_t> palette = std::vector<uint8_t>(kPaletteBytes);
-  MemScreen screen;
-  Raster() {
-    screen.width = kFlicWidth;
-    screen.height = kFlicHeight;
-    screen.bytes_per_row = kFlicWidth;
-    screen.pixel_bytes = kFlicPixels;
-    screen.pixels = pixels.data();
-    screen.colors = palette.data();
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   pc::headless::select();
@@ -39,18 +19,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Raster raster;
-  const int fd = memfd_create("flic", MFD_CLOEXEC);
+  static fuzzing::Raster raster;
+  const int fd = fuzzing::MemoryFile("flic", data, size);
   if (fd < 0) return 0;
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-    close(fd);
-    return 0;
-  }
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  const std::string path = fuzzing::PathOf(fd);
   celview::ResetArgs();
-  if (celview::findfirst(path, celview::ffblk) == 0) {
-    const int handle = fli_open(path, fliheader);
+  if (celview::findfirst(path.c_str(), celview::ffblk) == 0) {
+    const int handle = fli_open(path.c_str(), fliheader);
     if (handle > 0) {
       celview::outfile = handle;
       if (celview::CreateVirtualBuffers() == 1 &&

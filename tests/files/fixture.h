@@ -19,14 +19,9 @@ namespace filestest {
 using framestest::Bytes;
 using framestest::Picture;
 using framestest::Pattern;
+using framestest::Patterns;
 using framestest::ReadWholeFile;
 using framestest::SplitFrames;
-
-inline std::vector<Picture> Patterns(int count, int first = 1) {
-  std::vector<Picture> out;
-  for (int i = 0; i < count; ++i) out.push_back(Pattern(first + i));
-  return out;
-}
 
 class FilesFixture : public framestest::FrameStoreFixture {
  protected:

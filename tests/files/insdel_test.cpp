@@ -29,10 +29,7 @@ TEST_F(Fixture, DeletingKeepsTheOtherFramesAndShowsTheNextOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    shots_.clear();
-    ShootAll(Patterns(c.frames));
+    StartOver(Patterns(c.frames));
     const auto before =
         SplitFrames(ReadWholeFile(kWorkingFlicName), c.frames);
     Go(c.k);
@@ -122,10 +119,7 @@ TEST_F(Fixture, InsertingMakesANewFrameAsTheAfterShootModeSays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    shots_.clear();
-    ShootAll(Patterns(5));
+    StartOver(Patterns(5));
     fliheader.speed = 9;
     background_flag = c.mode;
     Go(c.k);

@@ -21,21 +21,28 @@ using framestest::Bytes;
 
 // The picture a decoded frame makes on the screen, as 8-bit RGB.
 Bytes Rgb(const MemScreen& screen) {
-  Bytes rgb;
-  for (int i = 0; i < kFlicPixels; ++i)
-    for (int c = 0; c < 3; ++c) {
-      const int v = screen.colors[screen.pixels[i] * 3 + c] & 63;
-      rgb.push_back(static_cast<uint8_t>((v << 2) | (v >> 4)));
-    }
-  return rgb;
+  return celtest::ShownRgb(screen.pixels, screen.colors, kFlicPixels);
+}
+
+// The FLIC panel's LOAD and SAVE buttons.
+constexpr int kLoadY = 144, kSaveY = 157;
+
+// F1, FLIC, the name field emptied and `name` typed, the button at
+// (252, button_y), OK to its question, then out of both panels.
+std::string OnTheFlicPanel(const std::string& name, int button_y) {
+  std::string script =
+      "key F1\nwait 3\nmove 285 100\nclick left\nwait 3\n"
+      "move 280 117\nclick left\nwait 2\n";
+  for (int i = 0; i < 8; ++i) script += "key Backspace\nwait 1\n";
+  return script + "type " + name + "\nwait 2\nkey Enter\nwait 2\n" +
+         "move 252 " + std::to_string(button_y) + "\nclick left\nwait 3\n" +
+         "key Enter\nwait 5\nkey Escape\nwait 3\nkey Escape\nwait 3\n";
 }
 
 TEST(FilesScenario, AFlicSavedFromThePanelPlaysInTheViewerAndLoadsBack) {
   celtest::TempDir dir;
-  const std::string text_tool = "key F6\nwait 3\nmove 264 74\nclick left\n"
-                                "wait 3\nkey Escape\nwait 3\n";
-  const std::string brush_tool = "key F6\nwait 3\nmove 264 22\nclick left\n"
-                                 "wait 3\nkey Escape\nwait 3\n";
+  const std::string& text_tool = framestest::kPickTextTool;
+  const std::string& brush_tool = framestest::kPickBrushTool;
   std::string script = "wait 5\nkey Enter\nwait 5\n";
   const std::pair<const char*, int> words[] = {
       {"ONE", 40}, {"TWO", 120}, {"SIX", 200}};
@@ -49,27 +56,16 @@ TEST(FilesScenario, AFlicSavedFromThePanelPlaysInTheViewerAndLoadsBack) {
     script += "key Right\nwait 5\nscreenshot frame" + std::to_string(k) +
               ".png\n";
   // F1, FLIC, the name field emptied and "wa/lk" typed, SAVE, OK, out.
-  script +=
-      "key F1\nwait 3\nmove 285 100\nclick left\nwait 3\n"
-      "move 280 117\nclick left\nwait 2\n";
-  for (int i = 0; i < 8; ++i) script += "key Backspace\nwait 1\n";
-  script +=
-      "type wa/lk\nwait 2\nkey Enter\nwait 2\nmove 252 157\nclick left\n"
-      "wait 3\nkey Enter\nwait 5\nkey Escape\nwait 3\nkey Escape\nwait 3\n"
-      "key F9\nwait 100\n";
+  script += OnTheFlicPanel("wa/lk", kSaveY) + "key F9\nwait 100\n";
   celtest::WriteText(dir.File("script.txt"), script);
-  celtest::RunOptions options;
-  options.program = CELWRIGHT_PATH;
-  options.cwd = dir.path;
-  options.env = {{"CEL_BACKEND", "headless"},
-                 {"CEL_SCRIPT", dir.File("script.txt")}};
-  options.unset_env = {"CEL_NO_MOUSE", "CEL_NO_DISPLAY"};
+  celtest::RunOptions options =
+      celtest::HeadlessRun(CELWRIGHT_PATH, dir.path, dir.File("script.txt"));
   options.timeout_seconds = 60;
   const auto edited = celtest::RunProgram(options);
   ASSERT_EQ(edited.exit_status, 0) << celtest::Describe(edited);
 
   // A finished flic of three frames.
-  const Bytes file = framestest::ReadWholeFile(dir.File("walk.fli").c_str());
+  const Bytes file = framestest::ReadWholeFile(dir.File("walk.fli"));
   ASSERT_GE(file.size(), 128u);
   FlicHeader header;
   std::memcpy(&header, file.data(), sizeof header);
@@ -119,14 +115,9 @@ TEST(FilesScenario, AFlicSavedFromThePanelPlaysInTheViewerAndLoadsBack) {
   // The editor again: one frame shot, then the saved flic loaded from the
   // FLIC panel under the name typed in capitals (the discard question
   // answered OK), and frame 3 reached through the main panel's frame field.
-  script = "wait 5\nkey Enter\nwait 5\nkey F5\nwait 5\n"
-           "key F1\nwait 3\nmove 285 100\nclick left\nwait 3\n"
-           "move 280 117\nclick left\nwait 2\n";
-  for (int i = 0; i < 8; ++i) script += "key Backspace\nwait 1\n";
-  script +=
-      "type WALK\nwait 2\nkey Enter\nwait 2\nmove 252 144\nclick left\n"
-      "wait 3\nkey Enter\nwait 5\nkey Escape\nwait 3\nkey Escape\nwait 3\n"
-      "screenshot loaded.png\n"
+  script = "wait 5\nkey Enter\nwait 5\nkey F5\nwait 5\n" +
+           OnTheFlicPanel("WALK", kLoadY) +
+           "screenshot loaded.png\n"
       "key F1\nwait 3\nmove 310 182\nclick left\nwait 2\n";
   for (int i = 0; i < 5; ++i) script += "key Backspace\nwait 1\n";
   script +=

@@ -90,10 +90,7 @@ TEST_F(Fixture, AFrameThatCannotBeWrittenEndsTheEditorWithTheFlicWhole) {
   const Case cases[] = {{"middle", 2}, {"last", 3}, {"scratch", 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    shots_.clear();
-    ShootAll({Pattern(1), Pattern(2), Pattern(3)});
+    StartOver({Pattern(1), Pattern(2), Pattern(3)});
     const Bytes before = ReadWholeFile(kWorkingFlicName);
     Go(c.frame);
     const ChildResult child =

@@ -6,34 +6,37 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "editor/edit/background.h"
 #include "editor/frames/framestore.h"
-#include "editor/panels/fonts.h"
-#include "editor/panels/message.h"
 #include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
 #include "flic/flic.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "tests/support/editor_fixture.h"
 
 namespace framestest {
 
-using Bytes = std::vector<uint8_t>;
+using editortest::Bytes;
+using editortest::ReadWholeFile;
 
 struct Picture {
   Bytes pixels = Bytes(kFlicPixels, 0);
   Bytes palette = Bytes(kPaletteBytes, 0);
   bool operator==(const Picture&) const = default;
 };
+
+// Script lines for celwright run whole: F6 opens the tool panel, TEXT
+// paints, and BRUSH stops the text cursor blinking into the pictures.
+inline const std::string kPickTextTool =
+    "key F6\nwait 3\nmove 264 74\nclick left\nwait 3\nkey Escape\nwait 3\n";
+inline const std::string kPickBrushTool =
+    "key F6\nwait 3\nmove 264 22\nclick left\nwait 3\nkey Escape\nwait 3\n";
 
 // A picture unlike that of any other seed: a gradient, a block whose place
 // depends on the seed, and one palette entry of its own, so that frames
@@ -63,6 +66,12 @@ inline Picture Noise(uint32_t seed) {
   return p;
 }
 
+inline std::vector<Picture> Patterns(int count, int first = 1) {
+  std::vector<Picture> out;
+  for (int i = 0; i < count; ++i) out.push_back(Pattern(first + i));
+  return out;
+}
+
 inline Picture Canvas() {
   Picture p;
   std::memcpy(p.pixels.data(), pc::vram, kFlicPixels);
@@ -74,18 +83,6 @@ inline void PutOnCanvas(const Picture& p) {
   std::memcpy(pc::vram, p.pixels.data(), kFlicPixels);
   std::memcpy(aa_colors, p.palette.data(), kPaletteBytes);
   aa_set_colors(0, 256, aa_colors);
-}
-
-inline Bytes ReadWholeFile(const char* name) {
-  Bytes out;
-  if (std::FILE* f = std::fopen(name, "rb")) {
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-      out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-  }
-  return out;
 }
 
 // Frames as stored: the offset of each and its bytes.
@@ -125,6 +122,17 @@ inline std::vector<uint16_t> ChunkTypes(const Bytes& frame) {
   return types;
 }
 
+// Decodes a stored frame onto `screen`; false, leaving it alone, if the
+// frame has no frame magic.
+inline bool ApplyFrame(MemScreen& screen, const StoredFrame& frame) {
+  FrameHeader header;
+  std::memcpy(&header, frame.bytes.data(), sizeof header);
+  if (header.magic != kFrameMagic) return false;
+  fli_uncomp(screen, header, std::span<const uint8_t>(frame.bytes).subspan(16),
+             false);
+  return true;
+}
+
 // The first expected.size() frames of `file` decode into `expected`.
 inline ::testing::AssertionResult Decodes(
     const Bytes& file, const std::vector<Picture>& expected,
@@ -137,12 +145,8 @@ inline ::testing::AssertionResult Decodes(
   MemScreenPtr screen = aa_alloc_mem_screen();
   aa_clear_screen(*screen);
   for (size_t i = 0; i < stored.size(); ++i) {
-    FrameHeader header;
-    std::memcpy(&header, stored[i].bytes.data(), sizeof header);
-    if (header.magic != kFrameMagic)
+    if (!ApplyFrame(*screen, stored[i]))
       return ::testing::AssertionFailure() << "frame " << i + 1 << " magic";
-    fli_uncomp(*screen, header,
-               std::span<const uint8_t>(stored[i].bytes).subspan(16), false);
     Picture got;
     std::memcpy(got.pixels.data(), screen->pixels, kFlicPixels);
     std::memcpy(got.palette.data(), screen->colors, kPaletteBytes);
@@ -153,50 +157,27 @@ inline ::testing::AssertionResult Decodes(
   return ::testing::AssertionSuccess();
 }
 
-class FrameStoreFixture : public ::testing::Test {
+class FrameStoreFixture : public editortest::EditorFixture {
  protected:
   void SetUp() override {
     // A question nobody answers would wait for ever: end the run instead.
     alarm(120);
-    char dir_template[] = "/tmp/cel_frames_XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    dir_ = dir_template;
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    EditorFixture::SetUp();
+  }
 
-    pc::headless::reset();
+  void TearDown() override {
+    EditorFixture::TearDown();
+    alarm(0);
+  }
+
+  void PrepareInput() override {
     // A script that never runs out: its end would count as a closed window
     // and queue a key of its own.
     std::string error;
     ASSERT_TRUE(pc::headless::set_script("wait 8000000\n", error)) << error;
-    ASSERT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
-    ASSERT_EQ(InitMouse(), 2);
-    LoadSmallFont(0);
-    work_frame = aa_alloc_mem_screen();
-    image_buffer = work_frame->pixels;
-    last_frame = aa_alloc_mem_screen();
-    restore_buffer = std::make_unique<uint8_t[]>(kScreenImageAlloc);
-    object_buffer = std::make_unique<uint8_t[]>(kScreenImageAlloc);
-    std::memcpy(aa_colors, aa_default_colors, kPaletteBytes);
-    ResetFiles(0);
-    ResetVariables();
-    ResetEffects();
-    ResetBuffers();
-    ASSERT_EQ(MakeMessagePanel(), 1);
-    frame_modified = fli_modified = 0;
   }
 
-  void TearDown() override {
-    DestroyMessagePanel();
-    if (outfile > 0) dos_close(outfile);
-    outfile = 0;
-    if (backfp != nullptr) std::fclose(backfp);
-    backfp = nullptr;
-    DeleteBufferFiles();
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
-    alarm(0);
-  }
+  void ResetModules() override { ResetEffects(); }
 
   int Frames() const { return fliheader.frame_count; }
 
@@ -244,8 +225,15 @@ class FrameStoreFixture : public ::testing::Test {
 
   void CheckFlic() { CheckFlic(shots_); }
 
+  // Starts over as a new test would, with `pictures` shot as the frames.
+  void StartOver(const std::vector<Picture>& pictures) {
+    TearDown();
+    SetUp();
+    shots_.clear();
+    ShootAll(pictures);
+  }
+
   std::vector<Picture> shots_;
-  std::filesystem::path dir_, old_dir_;
 };
 
 }  // namespace framestest

@@ -9,12 +9,6 @@ namespace {
 
 using Fixture = FrameStoreFixture;
 
-std::vector<Picture> Patterns(int count, int first = 1) {
-  std::vector<Picture> out;
-  for (int i = 0; i < count; ++i) out.push_back(Pattern(first + i));
-  return out;
-}
-
 // The ring frame, as playing or saving writes it.
 void WrapFlic() {
   crnt_frame = SetFrame(fliheader.frame_count, 0);
@@ -226,10 +220,7 @@ TEST_F(Fixture, ShootingTheLastFrameReplacesItInPlace) {
   };
   for (const Case c : {Case{3}, Case{1}}) {
     SCOPED_TRACE(c.frames);
-    TearDown();
-    SetUp();
-    shots_.clear();
-    ShootAll(Patterns(c.frames));
+    StartOver(Patterns(c.frames));
     const auto before =
         SplitFrames(ReadWholeFile(kWorkingFlicName), c.frames);
     Go(c.frames);

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "fixture.h"
+#include "tests/support/flic_builder.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/process.h"
 
@@ -16,43 +16,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint32_t Shown(const uint8_t* palette, int index) {
-  uint32_t rgb = 0;
-  for (int c = 0; c < 3; ++c) {
-    const int v = palette[index * 3 + c] & 63;
-    rgb = rgb << 8 | static_cast<uint32_t>((v << 2) | (v >> 4));
-  }
-  return rgb;
+// Runs the editor in `dir` on `script`. It is left waiting at the end (the
+// closed window asks whether to exit) and is stopped there, so its working
+// flic stays behind.
+::testing::AssertionResult RunEditor(const celtest::TempDir& dir,
+                                     const std::string& script,
+                                     double timeout_seconds) {
+  celtest::WriteText(dir.File("script.txt"), script);
+  celtest::RunOptions options = celtest::HeadlessRun(
+      CELWRIGHT_PATH, dir.path, dir.File("script.txt"));
+  options.timeout_seconds = timeout_seconds;
+  const celtest::RunResult result = celtest::RunProgram(options);
+  if (!result.timed_out)
+    return ::testing::AssertionFailure() << celtest::Describe(result);
+  return ::testing::AssertionSuccess();
+}
+
+// Applies the first `count` stored frames to `screen`.
+void DecodeFrames(const std::vector<StoredFrame>& stored, size_t count,
+                  MemScreen& screen) {
+  for (size_t i = 0; i < count; ++i)
+    EXPECT_TRUE(ApplyFrame(screen, stored[i])) << "frame " << i + 1;
 }
 
 TEST(FrameScenario, ShootingAndSteppingInTheEditor) {
-  char dir_template[] = "/tmp/cel_frames_scn_XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  const fs::path dir = dir_template;
-  // The editor is left waiting at the end (the closed window asks whether
-  // to exit) and is stopped there, so its working flic stays behind.
-  // The text tool paints (F6 opens the tool panel: TEXT, or BRUSH to stop
-  // the text cursor blinking into the pictures).
-  const std::string text_tool = "key F6\nwait 3\nmove 264 74\nclick left\n"
-                                "wait 3\nkey Escape\nwait 3\n";
-  const std::string brush_tool = "key F6\nwait 3\nmove 264 22\nclick left\n"
-                                 "wait 3\nkey Escape\nwait 3\n";
-  std::ofstream(dir / "script.txt")
-      << "wait 5\nkey Enter\nwait 5\n" << text_tool
-      << "move 40 40\nclick left\nwait 3\ntype ONE\nwait 3\n" << brush_tool
-      << "key F5\nwait 5\nscreenshot after_shot.png\n" << text_tool
-      << "move 100 120\nclick left\nwait 3\ntype TWO\nwait 3\n" << brush_tool
-      << "screenshot scratch.png\nkey Left\nwait 5\nscreenshot frame1.png\n"
-      << "key Right\nwait 5\nscreenshot scratch_again.png\n";
-  celtest::RunOptions options;
-  options.program = CELWRIGHT_PATH;
-  options.cwd = dir.string();
-  options.env = {{"CEL_BACKEND", "headless"},
-                 {"CEL_SCRIPT", (dir / "script.txt").string()}};
-  options.unset_env = {"CEL_NO_MOUSE", "CEL_NO_DISPLAY"};
-  options.timeout_seconds = 6;
-  const celtest::RunResult result = celtest::RunProgram(options);
-  EXPECT_TRUE(result.timed_out) << celtest::Describe(result);
+  const celtest::TempDir temp;
+  const fs::path dir = temp.path;
+  const std::string& text_tool = kPickTextTool;
+  const std::string& brush_tool = kPickBrushTool;
+  EXPECT_TRUE(RunEditor(
+      temp,
+      "wait 5\nkey Enter\nwait 5\n" + text_tool +
+          "move 40 40\nclick left\nwait 3\ntype ONE\nwait 3\n" + brush_tool +
+          "key F5\nwait 5\nscreenshot after_shot.png\n" + text_tool +
+          "move 100 120\nclick left\nwait 3\ntype TWO\nwait 3\n" +
+          brush_tool +
+          "screenshot scratch.png\nkey Left\nwait 5\nscreenshot frame1.png\n"
+          "key Right\nwait 5\nscreenshot scratch_again.png\n",
+      6));
 
   celtest::PngImage after_shot, scratch, frame1, scratch_again;
   ASSERT_TRUE(celtest::ReadPng((dir / "after_shot.png").string(), after_shot));
@@ -68,17 +69,15 @@ TEST(FrameScenario, ShootingAndSteppingInTheEditor) {
   EXPECT_EQ(ChunkTypes(stored[0].bytes),
             (std::vector<uint16_t>{kChunkColor, kChunkByteRun}));
   MemScreenPtr picture = aa_alloc_mem_screen();
-  FrameHeader header;
-  std::memcpy(&header, stored[0].bytes.data(), sizeof header);
-  fli_uncomp(*picture, header,
-             std::span<const uint8_t>(stored[0].bytes).subspan(16), false);
+  DecodeFrames(stored, 1, *picture);
 
   int painted = 0, mismatched = 0, black_after_shot = 0;
   for (int y = 0; y < kFlicHeight; ++y)
     for (int x = 0; x < kFlicWidth; ++x) {
       const uint8_t index = picture->pixels[y * kFlicWidth + x];
       painted += index != 0;
-      mismatched += frame1.At(x, y) != Shown(picture->colors, index);
+      mismatched +=
+          frame1.At(x, y) != celtest::ShownColour(picture->colors, index);
       black_after_shot += after_shot.At(x, y) == 0;
     }
   EXPECT_GT(painted, 0) << "the text was not shot";
@@ -89,7 +88,6 @@ TEST(FrameScenario, ShootingAndSteppingInTheEditor) {
   // Right brings the scratch frame's painting back.
   EXPECT_EQ(scratch.rgb, scratch_again.rgb);
   EXPECT_NE(scratch.rgb, after_shot.rgb);
-  fs::remove_all(dir);
 }
 
 // Frame `index` (from 0) of the working flic, decoded, against a screenshot:
@@ -98,24 +96,19 @@ int Mismatches(const std::vector<StoredFrame>& stored, size_t index,
                const celtest::PngImage& shot) {
   MemScreenPtr screen = aa_alloc_mem_screen();
   aa_clear_screen(*screen);
-  for (size_t i = 0; i <= index; ++i) {
-    FrameHeader header;
-    std::memcpy(&header, stored[i].bytes.data(), sizeof header);
-    fli_uncomp(*screen, header,
-               std::span<const uint8_t>(stored[i].bytes).subspan(16), false);
-  }
+  DecodeFrames(stored, index + 1, *screen);
   int wrong = 0;
   for (int y = 0; y < kFlicHeight; ++y)
     for (int x = 0; x < kFlicWidth; ++x)
       wrong += shot.At(x, y) !=
-               Shown(screen->colors, screen->pixels[y * kFlicWidth + x]);
+               celtest::ShownColour(screen->colors,
+                                    screen->pixels[y * kFlicWidth + x]);
   return wrong;
 }
 
 TEST(FrameScenario, ShootingStoredFramesKeepsEveryPictureShot) {
-  char dir_template[] = "/tmp/cel_frames_scn_XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  const fs::path dir = dir_template;
+  const celtest::TempDir temp;
+  const fs::path dir = temp.path;
   // Filled rectangles: RECT and FILLED on the tool panel.
   std::string script =
       "wait 5\nkey Enter\nwait 5\nkey F6\nwait 3\nmove 264 134\n"
@@ -149,17 +142,7 @@ TEST(FrameScenario, ShootingStoredFramesKeepsEveryPictureShot) {
   // Frame 4 shot unchanged: the question, answered CANCEL.
   keys("Left", 1);
   script += "key F5\nwait 3\nkey Escape\nwait 3\nscreenshot final.png\n";
-  std::ofstream(dir / "script.txt") << script;
-
-  celtest::RunOptions options;
-  options.program = CELWRIGHT_PATH;
-  options.cwd = dir.string();
-  options.env = {{"CEL_BACKEND", "headless"},
-                 {"CEL_SCRIPT", (dir / "script.txt").string()}};
-  options.unset_env = {"CEL_NO_MOUSE", "CEL_NO_DISPLAY"};
-  options.timeout_seconds = 12;
-  const celtest::RunResult result = celtest::RunProgram(options);
-  EXPECT_TRUE(result.timed_out) << celtest::Describe(result);
+  EXPECT_TRUE(RunEditor(temp, script, 12));
 
   std::map<std::string, celtest::PngImage> shots;
   for (const char* name : {"shot1", "shot2", "shot3", "shot4", "shot5", "new1",
@@ -183,7 +166,6 @@ TEST(FrameScenario, ShootingStoredFramesKeepsEveryPictureShot) {
   for (size_t i = 0; i < 5; ++i)
     EXPECT_EQ(Mismatches(stored, i, shots[expected[i]]), 0)
         << "frame " << i + 1 << " is not " << expected[i];
-  fs::remove_all(dir);
 }
 
 }  // namespace

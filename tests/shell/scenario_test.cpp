@@ -39,14 +39,9 @@ constexpr int kMsgX = 95, kMsgY = 75, kMsgWidth = 131;
 constexpr int kInsideX1 = 102, kInsideX2 = 218, kInsideY1 = 82, kInsideY2 = 103;
 constexpr int kFaceColour = 253;
 
+// Seen through the built-in palette.
 uint32_t Shown(int index) {
-  // Built-in palette, 6-bit components widened as the display does.
-  uint32_t rgb = 0;
-  for (int c = 0; c < 3; ++c) {
-    const int v = aa_default_colors[index * 3 + c];
-    rgb = rgb << 8 | static_cast<uint32_t>((v << 2) | (v >> 4));
-  }
-  return rgb;
+  return celtest::ShownColour(aa_default_colors, index);
 }
 
 class ShellScenario : public ::testing::Test {
@@ -66,14 +61,10 @@ class ShellScenario : public ::testing::Test {
                              {},
                          const std::string& program = CELWRIGHT_PATH) {
     std::ofstream(dir_ / "script.txt") << script;
-    celtest::RunOptions options;
-    options.program = program;
-    options.cwd = dir_.string();
-    options.env = {{"CEL_BACKEND", "headless"},
-                   {"CEL_SCRIPT", (dir_ / "script.txt").string()},
-                   {"CEL_TRACE", (dir_ / "trace.txt").string()}};
+    celtest::RunOptions options = celtest::HeadlessRun(
+        program, dir_.string(), (dir_ / "script.txt").string());
+    options.env.emplace_back("CEL_TRACE", (dir_ / "trace.txt").string());
     options.env.insert(options.env.end(), env.begin(), env.end());
-    options.unset_env = {"CEL_NO_MOUSE", "CEL_NO_DISPLAY"};
     options.timeout_seconds = 60;
     return celtest::RunProgram(options);
   }
@@ -93,6 +84,16 @@ class ShellScenario : public ::testing::Test {
 
   std::vector<int> Modes() const {
     return celtest::Modes(celtest::ReadTrace((dir_ / "trace.txt").string()));
+  }
+
+  // The editor ended before the script's last screenshot, silently, with
+  // every work file removed and the display given back to the terminal.
+  void ExpectEndedAtOnce(const celtest::RunResult& result) const {
+    ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(fs::exists(dir_ / "never.png"));
+    EXPECT_EQ(RunFilesLeft(), std::vector<std::string>{});
+    EXPECT_EQ(Modes(), (std::vector<int>{0x13, 3}));
   }
 
   fs::path dir_;
@@ -207,12 +208,7 @@ TEST_F(ShellScenario, EscapeAnsweredOkEndsAndRemovesEveryWorkFile) {
       "key Enter\n"
       "waitcounts 50\n"
       "screenshot never.png\n");
-  ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
-  EXPECT_EQ(result.out, "");
-  EXPECT_FALSE(fs::exists(dir_ / "never.png"));
-  EXPECT_EQ(RunFilesLeft(), std::vector<std::string>{});
-  // The display was given back to the terminal.
-  EXPECT_EQ(Modes(), (std::vector<int>{0x13, 3}));
+  ExpectEndedAtOnce(result);
 }
 
 TEST_F(ShellScenario, AChangedFlicAsksWhetherToLeaveUnsaved) {
@@ -250,11 +246,7 @@ TEST_F(ShellScenario, F9EndsAtOnceWithoutAQuestion) {
       "key F9\n"
       "waitcounts 50\n"
       "screenshot never.png\n");
-  ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
-  EXPECT_EQ(result.out, "");
-  EXPECT_FALSE(fs::exists(dir_ / "never.png"));
-  EXPECT_EQ(RunFilesLeft(), std::vector<std::string>{});
-  EXPECT_EQ(Modes(), (std::vector<int>{0x13, 3}));
+  ExpectEndedAtOnce(result);
 }
 
 TEST_F(ShellScenario, F4AndTheFlicButtonReachThePlaybackAndTheFlicPanel) {

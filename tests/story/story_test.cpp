@@ -120,13 +120,10 @@ class Story : public ::testing::Test {
     const std::string script_file =
         dir_.File("script" + std::to_string(++runs_) + ".txt");
     celtest::WriteText(script_file, script.text());
-    celtest::RunOptions options;
-    options.program = program;
+    celtest::RunOptions options =
+        celtest::HeadlessRun(program, dir_.path, script_file);
     options.args = std::move(args);
-    options.cwd = dir_.path;
-    options.env = {{"CEL_BACKEND", "headless"}, {"CEL_SCRIPT", script_file}};
     if (!trace.empty()) options.env.emplace_back("CEL_TRACE", dir_.File(trace));
-    options.unset_env = {"CEL_NO_MOUSE", "CEL_NO_DISPLAY"};
     options.timeout_seconds = 90;
     return celtest::RunProgram(options);
   }
@@ -164,25 +161,16 @@ std::vector<Bytes> DecodedPictures(const Bytes& flic) {
     fli_uncomp(*screen, frame,
                std::span<const uint8_t>(flic).subspan(at + 16, frame.size - 16),
                false);
-    Bytes rgb;
-    for (int i = 0; i < 64000; ++i)
-      for (int c = 0; c < 3; ++c) {
-        const int v = screen->colors[screen->pixels[i] * 3 + c] & 63;
-        rgb.push_back(static_cast<uint8_t>((v << 2) | (v >> 4)));
-      }
-    pictures.push_back(std::move(rgb));
+    pictures.push_back(
+        celtest::ShownRgb(screen->pixels, screen->colors, 64000));
     at += frame.size;
   }
   return pictures;
 }
 
+// Seen through the built-in palette.
 uint32_t Shown(int index) {
-  uint32_t rgb = 0;
-  for (int c = 0; c < 3; ++c) {
-    const int v = aa_default_colors[index * 3 + c];
-    rgb = rgb << 8 | static_cast<uint32_t>((v << 2) | (v >> 4));
-  }
-  return rgb;
+  return celtest::ShownColour(aa_default_colors, index);
 }
 
 // The message panel as shown: its place on the screen.

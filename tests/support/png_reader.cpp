@@ -28,4 +28,25 @@ bool ReadPng(const std::string& path, PngImage& image) {
   return true;
 }
 
+uint32_t ShownColour(const uint8_t* palette, int index) {
+  uint32_t rgb = 0;
+  for (int c = 0; c < 3; ++c) {
+    const int v = palette[index * 3 + c] & 63;
+    rgb = rgb << 8 | static_cast<uint32_t>((v << 2) | (v >> 4));
+  }
+  return rgb;
+}
+
+std::vector<uint8_t> ShownRgb(const uint8_t* pixels, const uint8_t* palette,
+                              size_t count) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(count * 3);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t colour = ShownColour(palette, pixels[i]);
+    for (int shift : {16, 8, 0})
+      rgb.push_back(static_cast<uint8_t>(colour >> shift));
+  }
+  return rgb;
+}
+
 }  // namespace celtest

@@ -18,4 +18,12 @@ struct PngImage {
 // False when the file is missing or not a readable PNG.
 bool ReadPng(const std::string& path, PngImage& image);
 
+// What a screenshot shows for palette entry `index` (6-bit components, as
+// the display widens them), as 0xRRGGBB.
+uint32_t ShownColour(const uint8_t* palette, int index);
+
+// `count` pixels as a screenshot's rgb bytes would show them.
+std::vector<uint8_t> ShownRgb(const uint8_t* pixels, const uint8_t* palette,
+                              size_t count);
+
 }  // namespace celtest

@@ -134,4 +134,14 @@ std::string Describe(const RunResult& result) {
   return text;
 }
 
+RunOptions HeadlessRun(const std::string& program, const std::string& dir,
+                       const std::string& script_file) {
+  RunOptions options;
+  options.program = program;
+  options.cwd = dir;
+  options.env = {{"CEL_BACKEND", "headless"}, {"CEL_SCRIPT", script_file}};
+  options.unset_env = {"CEL_NO_MOUSE", "CEL_NO_DISPLAY"};
+  return options;
+}
+
 }  // namespace celtest

@@ -34,6 +34,12 @@ struct RunResult {
 
 RunResult RunProgram(const RunOptions& options);
 
+// How the programs are run under test: on the headless machine in `dir`,
+// reading input from `script_file`, with a mouse and a display whatever this
+// process's environment says.
+RunOptions HeadlessRun(const std::string& program, const std::string& dir,
+                       const std::string& script_file);
+
 // What a result looks like in a test failure message.
 std::string Describe(const RunResult& result);
 

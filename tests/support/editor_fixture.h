@@ -1,0 +1,91 @@
+#pragma once
+// The editor set up in this test process on the headless machine, in a
+// fresh directory of its own, with the buffers, work files and message panel
+// that start-up would give it. Header-only: the library tests link the
+// support library but not the editor.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/panels/fonts.h"
+#include "editor/panels/message.h"
+#include "editor/shell/globals.h"
+#include "editor/shell/mouse.h"
+#include "editor/shell/shell.h"
+#include "editor/shell/workfiles.h"
+#include "flic/flic.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+#include "tests/support/flic_builder.h"
+
+namespace editortest {
+
+using Bytes = std::vector<uint8_t>;
+
+// A missing file reads as empty.
+inline Bytes ReadWholeFile(const std::string& name) {
+  return celtest::ReadFile(name);
+}
+
+inline void WriteWholeFile(const std::string& name, const Bytes& bytes) {
+  celtest::WriteFile(name, bytes);
+}
+
+class EditorFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temp_.emplace();
+    dir_ = temp_->path;
+    old_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+
+    pc::headless::reset();
+    PrepareInput();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
+    ASSERT_EQ(InitMouse(), 2);
+    LoadSmallFont(0);
+    work_frame = aa_alloc_mem_screen();
+    image_buffer = work_frame->pixels;
+    last_frame = aa_alloc_mem_screen();
+    restore_buffer = std::make_unique<uint8_t[]>(kScreenImageAlloc);
+    object_buffer = std::make_unique<uint8_t[]>(kScreenImageAlloc);
+    std::memcpy(aa_colors, aa_default_colors, kPaletteBytes);
+    ResetFiles(0);
+    ResetVariables();
+    ResetModules();
+    ResetBuffers();
+    ASSERT_EQ(MakeMessagePanel(), 1);
+    frame_modified = fli_modified = 0;
+  }
+
+  void TearDown() override {
+    DestroyMessagePanel();
+    if (outfile > 0) dos_close(outfile);
+    outfile = 0;
+    if (backfp != nullptr) std::fclose(backfp);
+    backfp = nullptr;
+    DeleteBufferFiles();
+    std::filesystem::current_path(old_dir_);
+    temp_.reset();
+  }
+
+  // Right after the machine's reset, before the screen opens.
+  virtual void PrepareInput() {}
+  // After the files and variables are reset, before the buffers are.
+  virtual void ResetModules() {}
+
+  // A new one at every set-up: a test that starts over starts empty.
+  std::optional<celtest::TempDir> temp_;
+  std::filesystem::path dir_, old_dir_;
+};
+
+}  // namespace editortest
