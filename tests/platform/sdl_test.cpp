@@ -105,6 +105,23 @@ TEST_F(Sdl, ClosingTheWindowIsTheCloseKey) {
   pc::set_close_key(pc::kKeyEscape);
 }
 
+TEST_F(Sdl, TheKeyBufferHoldsFifteenKeysButNeverDropsTheWayOut) {
+  // Keys held down during a long operation must not keep acting after they
+  // are let go: like the PC's buffer, it takes fifteen and drops the rest.
+  for (int i = 0; i < 20; ++i) key(SDLK_F1);
+  SDL_Event ev{};
+  ev.type = SDL_WINDOWEVENT;
+  ev.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&ev);
+  for (int i = 0; i < 15; ++i) {
+    ASSERT_TRUE(machine().key_waiting()) << i;
+    EXPECT_EQ(machine().read_key(), pc::kKeyF1) << i;
+  }
+  ASSERT_TRUE(machine().key_waiting());
+  EXPECT_EQ(machine().read_key(), pc::kKeyEscape);
+  EXPECT_FALSE(machine().key_waiting());
+}
+
 TEST_F(Sdl, MouseIsMappedThroughTheLetterbox) {
   // 960 x 720 shows the screen at three times 320 x 240 with no border.
   struct Case {
