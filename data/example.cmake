@@ -11,4 +11,4 @@ add_custom_command(
   DEPENDS make_example
   COMMENT "Drawing the example animation example.fli")
 add_custom_target(example_fli ALL DEPENDS ${CEL_EXAMPLE_FLI})
-install(FILES ${CEL_EXAMPLE_FLI} DESTINATION ${CEL_DATA_INSTALL_DIR})
+install(FILES ${CEL_EXAMPLE_FLI} DESTINATION ${CEL_DATA_DESTINATION})

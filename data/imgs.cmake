@@ -16,7 +16,7 @@ add_custom_command(
   DEPENDS make_imgs
   COMMENT "Drawing the interface pictures imgs1.fil and imgs2.fil")
 add_custom_target(interface_images ALL DEPENDS ${CEL_IMGS})
-install(FILES ${CEL_IMGS} DESTINATION ${CEL_DATA_INSTALL_DIR})
+install(FILES ${CEL_IMGS} DESTINATION ${CEL_DATA_DESTINATION})
 
 # celwright is defined after this folder: tie it to the pictures once the
 # whole project has been read.
