@@ -69,10 +69,8 @@ int32_t ReadNumber(std::string_view text, size_t width) {
 bool OptionValue(std::string_view arg, size_t width, int32_t& value) {
   if (arg.size() < 3) return false;
   std::string_view digits = arg.substr(2);
-  if (digits.front() == '=') {
-    digits.remove_prefix(1);
-    if (digits.empty()) return false;
-  }
+  // "/r=" alone reads as 0, which /r refuses; for /s it is speed 0.
+  if (digits.front() == '=') digits.remove_prefix(1);
   value = ReadNumber(digits, width);
   return true;
 }

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"/S9"}, true, "", -1, 9},
         ArgsCase{{"/s=-0"}, true, "", -1, 0},
         ArgsCase{{"/s=-1"}, false},
-        ArgsCase{{"/s="}, false},
+        ArgsCase{{"/s="}, true, "", -1, 0},
         ArgsCase{{"/s"}, false},
         // The last of /d /e /x wins; letters after the first are ignored.
         ArgsCase{{"/X", "/e"}, true, "", -1, -1, celview::kMemExpanded},
