@@ -2,12 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "player/globals.h"
 
@@ -26,14 +25,6 @@ constexpr int kStatusNotFlic = 3;
 constexpr int kStatusNoMemory = 4;
 
 void SayError(const std::string& line) { Say("\n" + line); }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // Offers to write the speed in force back into the file's header.
 void BurnIn() {
@@ -67,27 +58,15 @@ void Say(std::string_view text) {
 
 int findfirst(const char* name, FindBlock& block) {
   namespace fs = std::filesystem;
-  std::error_code error;
   const fs::path wanted(name);
-  fs::path found = wanted;
-  if (!fs::exists(fs::symlink_status(wanted, error))) {
-    // Not under that exact name: look for it in its folder ignoring case.
-    const fs::path folder =
-        wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
-    const std::string last = wanted.filename().string();
-    found.clear();
-    for (fs::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-      if (SameIgnoringCase(it->path().filename().string(), last)) {
-        found = wanted.has_parent_path() ? folder / it->path().filename()
-                                         : it->path().filename();
-        break;
-      }
-    }
-    if (found.empty()) return -1;
-  }
+  const std::string entry = pc::find_file(
+      wanted.has_parent_path() ? wanted.parent_path().string() : ".",
+      wanted.filename().string());
+  if (entry.empty()) return -1;
+  const fs::path found =
+      wanted.has_parent_path() ? wanted.parent_path() / entry : fs::path(entry);
   struct stat info {};
-  if (::stat(found.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
+  if (::stat(found.c_str(), &info) != 0) return -1;
   block.ff_fsize = info.st_size;
   block.ff_name = found.string();
   return 0;

@@ -23,6 +23,7 @@
 #include "editor/shell/shapes.h"
 #include "editor/shell/shell.h"
 #include "editor/shell/workfiles.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 
@@ -46,14 +47,6 @@ constexpr int kRowHeight = 10;
 constexpr int kStripRight = 92;
 constexpr int kScrollRight = 79;  // a 12-character name ends before it
 constexpr int kTheTree = 3;  // drive C: is the one tree
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(
@@ -80,7 +73,7 @@ bool ListableFile(std::string_view name, std::string_view ext) {
   const size_t dot = name.find('.');
   return dot != std::string_view::npos &&
          ValidFileName(name.substr(0, dot)) &&
-         SameIgnoringCase(name.substr(dot + 1), ext);
+         pc::same_name(name.substr(dot + 1), ext);
 }
 
 enum class Kind { directory, file, other };
@@ -193,7 +186,7 @@ void CopyNameToField() {
                               strnlen(crnt_file.name, kListNameBytes));
   const std::string_view stem = name.substr(0, name.find('.'));
   for (const Field& f : Fields()) {
-    if (!SameIgnoringCase(f.ext, fileext) || f.buffer == nullptr) continue;
+    if (!pc::same_name(f.ext, fileext) || f.buffer == nullptr) continue;
     std::fill_n(f.buffer, f.size, '\0');
     stem.substr(0, static_cast<size_t>(f.size - 1)).copy(f.buffer, f.size - 1);
   }
@@ -254,12 +247,9 @@ std::string FindSourceFile(std::string_view name, std::string_view ext) {
   if (!ValidFileName(name)) return {};
   const std::string wanted = std::string(name) + "." + std::string(ext);
   const std::string folder = sourcepath.empty() ? defpath : sourcepath;
-  for (const std::string& entry : DirectoryNames(folder)) {
-    if (!SameIgnoringCase(entry, wanted)) continue;
-    if (KindOf(InFolder(folder, entry)) != Kind::file) continue;
-    return sourcepath.empty() ? entry : InFolder(sourcepath, entry);
-  }
-  return {};
+  const std::string entry = pc::find_file(folder, wanted);
+  if (entry.empty()) return {};
+  return sourcepath.empty() ? entry : InFolder(sourcepath, entry);
 }
 
 bool GoToSourcePath() {
@@ -274,7 +264,7 @@ void GoToDefPath() {
 
 void SetBrowseField(std::string_view ext, char* field, int size) {
   for (Field& f : Fields()) {
-    if (SameIgnoringCase(f.ext, ext)) {
+    if (pc::same_name(f.ext, ext)) {
       f.buffer = field;
       f.size = size;
       return;
