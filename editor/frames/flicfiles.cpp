@@ -175,13 +175,6 @@ int OpenCheckedFlic(const char* name, FlicHeader& header) {
 
 void ShowSpeed() { SetSliderVal(SpeedSlider, fliheader.speed); }
 
-// RESET ALL makes the work files anew by their names, and the FLIC panel
-// may stand in the browsing directory: they belong where the editor started.
-void FilesResetAllRoutine() {
-  GoToDefPath();
-  ResetAllRoutine();
-}
-
 // The frame field's text for the current frame.
 void FrameFieldShowsCurrent() {
   const std::string text = crnt_frame >= 1 && crnt_frame <= Frames()
@@ -224,7 +217,7 @@ int16_t MakeFilesPanel() {
       {"LOAD", AnimOpenRoutine, 41},
       {"SAVE", AnimSaveRoutine, 54},
       {"RESET FLIC", ResetFlicRoutine, 67},
-      {"RESET ALL", FilesResetAllRoutine, 80},
+      {"RESET ALL", ResetAllRoutine, 80},
   }};
   for (const Button& b : buttons)
     if (MakeControl(FilesPanel, b.routine, nullptr, 9, b.y, 67, 12, 0, 0, 0,

@@ -93,6 +93,9 @@ void ResetAllRoutine() {
   if (MessagePanel("CURRENT SETTINGS", "WILL BE LOST") != 1) return;
   MouseOff();
   ClearPanels();
+  // The work files are made anew by their names, where the editor started;
+  // the FLIC panel may stand in the browsing directory.
+  GoToDefPath();
   // The paste buffer and objects join here once they are part of the
   // program.
   std::memcpy(default_map, system_map, kPaletteBytes);
