@@ -100,7 +100,7 @@ using MemScreenPtr = std::unique_ptr<MemScreen>;
 extern uint8_t aa_colors[kPaletteBytes];  // the display's palette
 extern MemScreen aa_screen;               // the display itself
 // The built-in start-up palette both programs begin with.
-extern const uint8_t aa_default_colors[kPaletteBytes];
+extern const uint8_t (&aa_default_colors)[kPaletteBytes];
 
 MemScreenPtr aa_alloc_mem_cel(int origin_x, int origin_y, int width,
                               int height);

@@ -14,6 +14,7 @@ namespace pc::detail {
 class Backend {
  public:
   virtual ~Backend() = default;
+  // Opens the display at screen_width() x screen_height().
   virtual bool open_display() = 0;
   virtual bool display_available() = 0;
   virtual void close_display() = 0;
@@ -47,12 +48,16 @@ uint8_t* dac_registers();
 
 // Display memory with the pointer drawn over it as the driver would in
 // mode 0x13: each mask bit widened to a whole byte, ANDed then XORed.
+// screen_width() * screen_height() bytes.
 void compose_indices(uint8_t* out, bool with_pointer);
 
 // A snapshot of what the display shows (pixels then registers), to find
 // whether anything changed since the last presentation.
-constexpr int kShadowBytes = kScreenBytes + 768;
+// Its length for the current size.
+size_t shadow_bytes();
 void snapshot_display(uint8_t* out);
+// Whether the display differs from such a snapshot.
+bool display_differs(const uint8_t* snapshot);
 
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc = 0);
 

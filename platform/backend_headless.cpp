@@ -52,7 +52,7 @@ struct State {
   std::unique_ptr<std::FILE, TraceFile> trace;
   uint32_t looked_at = UINT32_MAX;  // clock count of the last look
   int looks = 0;                    // looks at the display in that count
-  std::vector<uint8_t> shadow = std::vector<uint8_t>(kShadowBytes);
+  std::vector<uint8_t> shadow = std::vector<uint8_t>(shadow_bytes());
 };
 
 State state;
@@ -110,13 +110,16 @@ void present(bool every_poll = false) {
     state.looks = 0;
   }
   if (!every_poll && ++state.looks > kLooksPerCount) return;
-  const uint8_t* regs = dac_registers();
-  if (std::memcmp(state.shadow.data(), vram, kScreenBytes) == 0 &&
-      std::memcmp(state.shadow.data() + kScreenBytes, regs, 768) == 0)
-    return;
+  if (!display_differs(state.shadow.data())) return;
   snapshot_display(state.shadow.data());
   trace_line("present %u %08x\n", static_cast<unsigned>(state.now),
              static_cast<unsigned>(crc32(state.shadow)));
+}
+
+// The display as presented so far, at its current size.
+void take_snapshot() {
+  state.shadow.resize(shadow_bytes());
+  snapshot_display(state.shadow.data());
 }
 
 void mouse_changed() {
@@ -224,7 +227,11 @@ class Headless final : public Backend {
   void close_display() override { present(true); }
   void mode_changed(int mode) override {
     trace_line("mode %d\n", mode);
-    if (mode == kGraphicsMode) snapshot_display(state.shadow.data());
+    if (mode != kGraphicsMode) return;
+    // Only sizes other than mode 0x13's own are told.
+    if (screen_memory() != vram)
+      trace_line("size %d %d\n", screen_width(), screen_height());
+    take_snapshot();
   }
   bool in_retrace() override { return true; }
   void wait_retrace() override {}
@@ -351,7 +358,7 @@ void set_trace(const std::string& path) {
   if (!detail::state.trace)
     std::fprintf(stderr, "cannot open trace file %s\n", path.c_str());
   // What the display shows now counts as presented.
-  detail::snapshot_display(detail::state.shadow.data());
+  detail::take_snapshot();
 }
 
 }  // namespace pc::headless

@@ -150,20 +150,23 @@ class Sdl final : public Backend {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
+    width_ = screen_width();
+    height_ = screen_height();
     const int scale = start_scale();
     window_ = SDL_CreateWindow(program_name().c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, kAspectWidth * scale,
-                               kAspectHeight * scale, SDL_WINDOW_RESIZABLE);
+                               SDL_WINDOWPOS_CENTERED, aspect_width() * scale,
+                               aspect_height() * scale, SDL_WINDOW_RESIZABLE);
     if (window_) {
-      SDL_SetWindowMinimumSize(window_, kAspectWidth, kAspectHeight);
+      SDL_SetWindowMinimumSize(window_, std::min(aspect_width(), 320),
+                               std::min(aspect_height(), 240));
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
       if (!renderer_)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (renderer_)
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
-                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                   kScreenHeight);
+                                   SDL_TEXTUREACCESS_STREAMING, width_,
+                                   height_);
     if (!texture_) {
       close_display();
       return false;
@@ -171,6 +174,8 @@ class Sdl final : public Backend {
     SDL_StartTextInput();
     SDL_ShowCursor(SDL_DISABLE);
     keys_.clear();
+    shadow_.assign(shadow_bytes(), 0);
+    rgb_.assign(static_cast<size_t>(width_) * height_ * 3, 0);
     dirty_ = true;
     return true;
   }
@@ -280,12 +285,22 @@ class Sdl final : public Backend {
   }
 
  private:
-  static int start_scale() {
+  // Mode 0x13 is shown at the 4:3 shape of the screens of its time; the
+  // larger modes had square pixels.
+  bool mode13() const {
+    return width_ == kScreenWidth && height_ == kScreenHeight;
+  }
+  int aspect_width() const { return mode13() ? kAspectWidth : width_; }
+  int aspect_height() const { return mode13() ? kAspectHeight : height_; }
+
+  int start_scale() const {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return kStartScale;
-    const int fit = std::min(usable.w / kAspectWidth,
-                             (usable.h - kDecorationRoom) / kAspectHeight);
-    return std::clamp(fit, 1, kStartScale);
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return mode13() ? kStartScale : 1;
+    const int fit = std::min(usable.w / aspect_width(),
+                             (usable.h - kDecorationRoom) / aspect_height());
+    // Small pictures grow by whole steps as 320 x 200 does; one too large
+    // for the screen opens at its own size and is scaled down to fit.
+    return std::clamp(fit, 1, std::max(kStartScale, kStartScale * kAspectWidth / aspect_width()));
   }
 
   void push_key(int code) {
@@ -312,17 +327,18 @@ class Sdl final : public Backend {
   SDL_Rect picture_rect() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const int scale = std::min(w / kAspectWidth, h / kAspectHeight);
+    const int aw = aspect_width(), ah = aspect_height();
+    const int scale = std::min(w / aw, h / ah);
     int rw, rh;
     if (scale >= 1) {
-      rw = kAspectWidth * scale;
-      rh = kAspectHeight * scale;
-    } else if (w * kAspectHeight <= h * kAspectWidth) {
+      rw = aw * scale;
+      rh = ah * scale;
+    } else if (static_cast<int64_t>(w) * ah <= static_cast<int64_t>(h) * aw) {
       rw = w;
-      rh = w * kAspectHeight / kAspectWidth;
+      rh = static_cast<int>(static_cast<int64_t>(w) * ah / aw);
     } else {
       rh = h;
-      rw = h * kAspectWidth / kAspectHeight;
+      rw = static_cast<int>(static_cast<int64_t>(h) * aw / ah);
     }
     rw = std::max(rw, 1);
     rh = std::max(rh, 1);
@@ -444,10 +460,8 @@ class Sdl final : public Backend {
     if (now - last_present_ < kRetracePeriod) return;
     last_present_ = now;
     pump();
-    const uint8_t* regs = dac_registers();
     const PointerOverlay& pointer = pointer_overlay();
-    if (!dirty_ && std::memcmp(shadow_.data(), vram, kScreenBytes) == 0 &&
-        std::memcmp(shadow_.data() + kScreenBytes, regs, 768) == 0 &&
+    if (!dirty_ && !display_differs(shadow_.data()) &&
         same_overlay(pointer, shown_pointer_))
       return;
     snapshot_display(shadow_.data());
@@ -455,7 +469,7 @@ class Sdl final : public Backend {
     dirty_ = false;
     active_at_ = now;
     render_rgb(rgb_.data(), true);
-    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), kScreenWidth * 3);
+    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), width_ * 3);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     const SDL_Rect r = picture_rect();
@@ -477,8 +491,10 @@ class Sdl final : public Backend {
   Clock::time_point last_idle_{};
   Clock::time_point active_at_{};
   PointerOverlay shown_pointer_;
-  std::vector<uint8_t> shadow_ = std::vector<uint8_t>(kShadowBytes);
-  std::vector<uint8_t> rgb_ = std::vector<uint8_t>(kScreenBytes * 3);
+  int width_ = kScreenWidth;
+  int height_ = kScreenHeight;
+  std::vector<uint8_t> shadow_;
+  std::vector<uint8_t> rgb_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/machine.h"
@@ -20,6 +21,12 @@ namespace {
 
 std::array<uint8_t, 768> dac{};
 int mode = kTextMode;
+int width = kScreenWidth;
+int height = kScreenHeight;
+// Display memory of the sizes other than 320 x 200.
+std::vector<uint8_t> wide_memory;
+
+size_t screen_bytes() { return static_cast<size_t>(width) * height; }
 PointerOverlay overlay;
 detail::Backend* chosen = nullptr;
 
@@ -69,8 +76,9 @@ void install_exit_handlers() {
 }
 
 void compose_indices(uint8_t* out, bool with_pointer) {
-  std::memcpy(out, vram, kScreenBytes);
-  if (!with_pointer || !overlay.visible) return;
+  std::memcpy(out, screen_memory(), screen_bytes());
+  // The driver draws its pointer in mode 0x13 only.
+  if (!with_pointer || !overlay.visible || screen_memory() != vram) return;
   const int left = overlay.x - overlay.hot_x;
   const int top = overlay.y - overlay.hot_y;
   for (int row = 0; row < 16; ++row) {
@@ -87,9 +95,16 @@ void compose_indices(uint8_t* out, bool with_pointer) {
   }
 }
 
+size_t shadow_bytes() { return screen_bytes() + dac.size(); }
+
 void snapshot_display(uint8_t* out) {
-  std::memcpy(out, vram, kScreenBytes);
-  std::memcpy(out + kScreenBytes, dac.data(), dac.size());
+  std::memcpy(out, screen_memory(), screen_bytes());
+  std::memcpy(out + screen_bytes(), dac.data(), dac.size());
+}
+
+bool display_differs(const uint8_t* snapshot) {
+  return std::memcmp(snapshot, screen_memory(), screen_bytes()) != 0 ||
+         std::memcmp(snapshot + screen_bytes(), dac.data(), dac.size()) != 0;
 }
 
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc) {
@@ -125,16 +140,54 @@ const uint8_t* dac_table() { return dac.data(); }
 
 int video_mode() { return mode; }
 
+int screen_width() { return width; }
+int screen_height() { return height; }
+uint8_t* screen_memory() {
+  return width == kScreenWidth && height == kScreenHeight ? vram
+                                                          : wide_memory.data();
+}
+
+bool set_graphics_size(int new_width, int new_height) {
+  if (new_width < 1 || new_width > kMaxScreenWidth || new_height < 1 ||
+      new_height > kMaxScreenHeight)
+    return false;
+  detail::Backend& b = choose();
+  const int old_width = width, old_height = height;
+  const bool resize = new_width != width || new_height != height;
+  if (mode == kGraphicsMode && resize) b.close_display();
+  width = new_width;
+  height = new_height;
+  if ((mode != kGraphicsMode || resize) && !b.open_display()) {
+    width = old_width;
+    height = old_height;
+    // A display that was open stays open at its old size.
+    if (mode == kGraphicsMode && resize) b.open_display();
+    return false;
+  }
+  if (screen_memory() != vram) {
+    wide_memory.assign(screen_bytes(), 0);
+  } else {
+    wide_memory = {};
+    // Setting the mode clears display memory, as the video BIOS does.
+    std::memset(vram, 0, sizeof vram);
+  }
+  // ... and loads its default colours.
+  std::memcpy(dac.data(), startup_palette, dac.size());
+  mode = kGraphicsMode;
+  b.mode_changed(mode);
+  return true;
+}
+
 bool set_video_mode(int new_mode) {
   detail::Backend& b = choose();
   if (new_mode == kGraphicsMode) {
-    if (mode != kGraphicsMode && !b.open_display()) return false;
-    // Setting the mode clears display memory, as the video BIOS does.
-    std::memset(vram, 0, sizeof vram);
-    mode = kGraphicsMode;
+    return set_graphics_size(kScreenWidth, kScreenHeight);
   } else if (new_mode == kTextMode) {
     if (mode == kGraphicsMode) b.close_display();
     mode = kTextMode;
+    width = kScreenWidth;
+    height = kScreenHeight;
+    wide_memory = {};
   } else {
     return false;
   }
@@ -181,12 +234,13 @@ void set_pointer_overlay(const PointerOverlay& o) { overlay = o; }
 const PointerOverlay& pointer_overlay() { return overlay; }
 
 void render_rgb(uint8_t* rgb, bool with_pointer) {
-  static std::array<uint8_t, kScreenBytes> indices;
+  static std::vector<uint8_t> indices;
+  indices.resize(screen_bytes());
   detail::compose_indices(indices.data(), with_pointer);
   std::array<uint8_t, 768> wide;
   for (int i = 0; i < 768; ++i)
     wide[i] = static_cast<uint8_t>((dac[i] << 2) | (dac[i] >> 4));
-  for (int i = 0; i < kScreenBytes; ++i)
+  for (size_t i = 0; i < indices.size(); ++i)
     std::memcpy(rgb + i * 3, &wide[indices[i] * 3], 3);
 }
 

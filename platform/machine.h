@@ -31,10 +31,32 @@ void set_dac(int index, uint8_t red, uint8_t green, uint8_t blue);
 std::array<uint8_t, 3> get_dac(int index);
 const uint8_t* dac_table();  // 768 bytes, read-only view
 
+// The colour registers as the mode switch leaves them: the built-in
+// start-up palette (6-bit red, green, blue of each of the 256 entries).
+extern const uint8_t startup_palette[768];
+
+// Graphics modes of other sizes, as the linear 256-colour modes of later
+// cards: one byte per pixel, width * height bytes of display memory, the
+// same colour registers. Mode 0x13 is the 320 x 200 one and uses vram.
+constexpr int kMaxScreenWidth = 4096;
+constexpr int kMaxScreenHeight = 4096;
+// Enters graphics mode at width x height (1 to the maximum each), closing
+// and opening the display again when it had another size. 320 x 200 is
+// set_video_mode(kGraphicsMode). False when the size is out of range or
+// no display can be opened: the mode is then unchanged.
+bool set_graphics_size(int width, int height);
+// The size of the display in graphics mode (320 x 200 in text mode too).
+int screen_width();
+int screen_height();
+// Display memory of the current graphics size: vram itself at 320 x 200.
+uint8_t* screen_memory();
+
 // Current display mode. Starts as kTextMode (the terminal).
 int video_mode();
-// kGraphicsMode opens the display (the window, or the headless screen);
-// kTextMode closes it and returns to the terminal. Returns false when the
+// kGraphicsMode opens the display (the window, or the headless screen) at
+// 320 x 200 and loads the colour registers with startup_palette, as the
+// video BIOS's mode switch did; kTextMode closes it and returns to the
+// terminal. Returns false when the
 // mode cannot be entered (no display can be opened): the mode is unchanged.
 bool set_video_mode(int mode);
 // Whether a display could be opened at all (the display type can be
@@ -108,7 +130,7 @@ const PointerOverlay& pointer_overlay();
 // ---- Presentation --------------------------------------------------------
 // The picture as shown: display memory through the colour registers as
 // 8-bit RGB (each 6-bit v as (v << 2) | (v >> 4)), with the pointer drawn
-// over it when `with_pointer`. 320 * 200 * 3 bytes.
+// over it when `with_pointer`. screen_width() * screen_height() * 3 bytes.
 void render_rgb(uint8_t* rgb, bool with_pointer);
 // Writes render_rgb as a PNG; false on failure.
 bool write_png(const std::string& path, bool with_pointer);

@@ -15,7 +15,7 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-bool write_rgb_png(std::FILE* file, const uint8_t* rgb) {
+bool write_rgb_png(std::FILE* file, const uint8_t* rgb, int width, int height) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
@@ -31,12 +31,12 @@ bool write_rgb_png(std::FILE* file, const uint8_t* rgb) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB,
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < kScreenHeight; ++y)
-    png_write_row(png, rgb + y * kScreenWidth * 3);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -45,11 +45,12 @@ bool write_rgb_png(std::FILE* file, const uint8_t* rgb) {
 }  // namespace
 
 bool write_png(const std::string& path, bool with_pointer) {
-  std::vector<uint8_t> rgb(kScreenBytes * 3);
+  const int width = screen_width(), height = screen_height();
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   render_rgb(rgb.data(), with_pointer);
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
-  if (!write_rgb_png(file.get(), rgb.data())) return false;
+  if (!write_rgb_png(file.get(), rgb.data(), width, height)) return false;
   return std::fclose(file.release()) == 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "tests/support/png_reader.h"
 
 namespace {
 
@@ -209,11 +212,15 @@ TEST_F(Headless, TraceLogsModesAndChangedPicturesOnly) {
   pc::set_video_mode(pc::kTextMode);  // presents at 43, then the mode
   pc::headless::set_trace("");
 
-  // Expected CRCs: the pixels then the 768 register bytes.
+  // Expected CRCs: the pixels then the 768 register bytes, which the mode
+  // switch loaded with the start-up palette.
   std::vector<uint8_t> picture(pc::kScreenBytes + 768, 0);
+  std::copy_n(pc::startup_palette, 768, picture.begin() + pc::kScreenBytes);
   picture[0] = 5;
   const uint32_t first = pc::detail::crc32(picture);
   picture[pc::kScreenBytes + 15] = 63;
+  picture[pc::kScreenBytes + 16] = 0;
+  picture[pc::kScreenBytes + 17] = 0;
   const uint32_t second = pc::detail::crc32(picture);
   picture[pc::kScreenBytes - 1] = 9;
   const uint32_t third = pc::detail::crc32(picture);
@@ -244,6 +251,58 @@ TEST_F(Headless, ScreenshotLineWritesAPicture) {
   in.read(magic, 8);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
   std::remove(path.c_str());
+}
+
+TEST_F(Headless, ModeSwitchLoadsTheStartUpPalette) {
+  for (int i = 0; i < 256; ++i) pc::set_dac(i, 1, 2, 3);
+  ASSERT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
+  EXPECT_EQ(std::memcmp(pc::dac_table(), pc::startup_palette, 768), 0);
+  pc::set_dac(40, 0, 0, 0);
+  ASSERT_TRUE(pc::set_graphics_size(640, 480));
+  EXPECT_EQ(std::memcmp(pc::dac_table(), pc::startup_palette, 768), 0);
+}
+
+TEST_F(Headless, GraphicsOfAnySizeIsTracedAndShotAtItsSize) {
+  const std::string trace = temp_path("size_trace.txt");
+  const std::string shot = temp_path("size_shot.png");
+  std::remove(trace.c_str());
+  pc::headless::set_trace(trace);
+  for (auto [w, h] : {std::pair{0, 10}, {10, 0}, {4097, 10}, {10, 4097}})
+    EXPECT_FALSE(pc::set_graphics_size(w, h)) << w << " x " << h;
+  EXPECT_EQ(pc::video_mode(), pc::kTextMode);
+
+  ASSERT_TRUE(pc::set_graphics_size(640, 480));
+  EXPECT_EQ(pc::video_mode(), pc::kGraphicsMode);
+  EXPECT_EQ(pc::screen_width(), 640);
+  EXPECT_EQ(pc::screen_height(), 480);
+  EXPECT_NE(pc::screen_memory(), pc::vram);
+  pc::screen_memory()[479 * 640 + 639] = 31;  // white, bottom right
+  pc::fine_clock();
+  script(("screenshot " + shot).c_str());
+  pc::key_waiting();
+  celtest::PngImage image;
+  ASSERT_TRUE(celtest::ReadPng(shot, image));
+  EXPECT_EQ(image.width, 640);
+  EXPECT_EQ(image.height, 480);
+  EXPECT_EQ(image.At(639, 479), 0xFFFFFFu);
+  EXPECT_EQ(image.At(0, 0), 0u);
+
+  // Back to 320 x 200: mode 0x13's own memory again.
+  ASSERT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
+  EXPECT_EQ(pc::screen_memory(), pc::vram);
+  pc::set_video_mode(pc::kTextMode);
+  pc::headless::set_trace("");
+
+  std::vector<uint8_t> picture(640 * 480 + 768, 0);
+  std::copy_n(pc::startup_palette, 768, picture.begin() + 640 * 480);
+  picture[479 * 640 + 639] = 31;
+  char expected[256];
+  std::snprintf(expected, sizeof expected,
+                "mode 19\nsize 640 480\npresent 0 %08x\nmode 19\nmode 3\n",
+                pc::detail::crc32(picture));
+  EXPECT_EQ(slurp(trace), expected);
+  std::remove(trace.c_str());
+  std::remove(shot.c_str());
 }
 
 TEST_F(Headless, EnvironmentTakesAwayDisplayAndMouse) {
