@@ -102,6 +102,11 @@ int GXSETMODE(int mode) {
   return pc::set_video_mode(pc::kGraphicsMode) ? gxSUCCESS : gxERR_DISPLAY;
 }
 
+int GXSETMODESIZE(int width, int height) {
+  if (!Kit().display_selected) return gxERR_DISPLAY;
+  return pc::set_graphics_size(width, height) ? gxSUCCESS : gxERR_DISPLAY;
+}
+
 int GXCREATEVIRTUAL(int kind, GXHEADER& header, int display_type, int width,
                     int height) {
   if (display_type != gxVGA_13 || width <= 0 || height <= 0)

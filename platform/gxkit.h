@@ -46,6 +46,9 @@ struct GXHEADER {
 
 int GXSETDISPLAY(int display_type);
 int GXSETMODE(int mode);
+// Graphics of another size, as the kit's linear modes of later cards
+// (320 x 200 is mode 1 itself); needs the display selected.
+int GXSETMODESIZE(int width, int height);
 
 int GXCREATEVIRTUAL(int kind, GXHEADER& header, int display_type, int width,
                     int height);

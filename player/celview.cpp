@@ -77,6 +77,7 @@ int CelView(std::span<const char* const> args) {
   pc::set_close_key(pc::kKeyEscape);
 
   ResetArgs();
+  flc_file = false;
   if (ParseArgs(args) == 0 || (filename[0] == '\0' && show_help == 0)) {
     DisplayBanner();
     return kStatusOk;
@@ -95,23 +96,25 @@ int CelView(std::span<const char* const> args) {
     return Shutdown();
   }
   // The name as found, whatever case it was typed in.
-  const int handle = fli_open(ffblk.ff_name.c_str(), fliheader);
+  int handle = fli_open(ffblk.ff_name.c_str(), fliheader);
+  if (handle <= 0) handle = OpenFlc(ffblk.ff_name.c_str());
   if (handle <= 0) {
-    SayError("ERROR - '" + name + "' is not a valid .FLI file\n");
+    const std::string refusal = FlcRefusal(handle, name);
+    SayError(refusal.empty() ? "ERROR - '" + name + "' is not a valid .FLI file\n"
+                             : refusal);
     return kStatusNotFlic;
   }
   outfile = handle;
-  work_buffer = aa_malloc(kWorkBufferBytes);
+  work_buffer = aa_malloc(WorkBufferBytes());
 
   if (mem_mode != kMemDisk && CreateVirtualBuffers() == 0) {
     aa_free(work_buffer);
     return kStatusNoMemory;
   }
-  if (GXSETMODE(gxGRAPHICS) != gxSUCCESS) {
+  if (EnterGraphics() != gxSUCCESS) {
     SayError("VGA/MCGA display required\n");
   } else {
-    if (playback_speed >= 0)
-      fliheader.speed = static_cast<uint16_t>(playback_speed);
+    if (playback_speed >= 0) SetSpeed(static_cast<uint32_t>(playback_speed));
     // A frame that cannot be read just ends playback; nothing to report.
     if (mem_mode == kMemDisk)
       Player(outfile);

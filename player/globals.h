@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "flic/flc.h"
 #include "flic/flic.h"
 #include "platform/gxkit.h"
 
@@ -99,5 +100,36 @@ uint32_t xread(uint8_t* destination, uint32_t count);
 int xfli_read_display_frame(MemScreen& screen, bool to_display);
 int xfli_next_frame();
 int XPlayer();
+
+// ---- FLC files (flcplay.cpp) ----------------------------------------------
+
+// The open flic is an FLC: its header, read into fliheader as well (the
+// fields the player uses lie at the same places, the speed's low half in
+// `speed` and its high half after it), its speed in milliseconds.
+extern bool flc_file;
+// The arrow keys move an FLC's speed by this many milliseconds, up to the
+// slowest (as an FLI's by one jiffy, up to 100).
+constexpr uint32_t kFlcSpeedStep = 10;
+constexpr uint32_t kFlcSlowest = 1000;
+extern FlcHeader flcheader;
+
+// Opens name as an FLC into flcheader and fliheader: a handle, or a result
+// code of flc_open.
+int OpenFlc(const char* name);
+// The error line for an FLC that cannot be played, or "" when the file is
+// no FLC at all.
+std::string FlcRefusal(int result, const std::string& name);
+// The largest frame body the memory-resident reader must take.
+uint32_t WorkBufferBytes();
+// Enters graphics mode at the flic's size; gxSUCCESS or an error.
+int EnterGraphics();
+// The speed in force, in the flic's own unit, and setting it.
+uint32_t Speed();
+void SetSpeed(uint32_t speed);
+// The next frame onto the display, from the file or from memory.
+int NextFrame(FileHandle handle);
+int XNextFrame();
+// Where frame 1 starts in the file.
+uint32_t FirstFrameOffset();
 
 }  // namespace celview

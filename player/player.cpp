@@ -1,6 +1,7 @@
 // Playback from disk, the run-time keys and the counting of passes.
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/machine.h"
 #include "player/globals.h"
@@ -33,7 +34,12 @@ bool AwaitFrame(uint32_t& mark) {
   return true;
 }
 
-uint32_t FrameDelay() { return uint32_t{fliheader.speed} * kClockCountsPerJiffy; }
+uint32_t FrameDelay() {
+  if (!flc_file) return uint32_t{fliheader.speed} * kClockCountsPerJiffy;
+  // Milliseconds as clock counts (1193182 / 256 a second), rounded.
+  const uint64_t counts = (uint64_t{Speed()} * 1193182 + 128000) / 256000;
+  return static_cast<uint32_t>(std::min<uint64_t>(counts, INT32_MAX));
+}
 
 int GetKey() { return pc::read_key(); }
 
@@ -42,6 +48,8 @@ int CheckLoop(int32_t passes) {
 }
 
 int ProcessKey() {
+  const uint32_t step = flc_file ? kFlcSpeedStep : 1;
+  const uint32_t slowest = flc_file ? kFlcSlowest : kSlowest;
   bool paused = false;
   for (;;) {
     switch (GetKey()) {
@@ -53,12 +61,11 @@ int ProcessKey() {
         break;
       case pc::kKeyUp:
         if (paused) break;
-        if (fliheader.speed > 0) --fliheader.speed;
+        SetSpeed(Speed() - std::min(Speed(), step));
         return 0;
       case pc::kKeyDown:
         if (paused) break;
-        fliheader.speed = static_cast<uint16_t>(
-            std::min<int>(fliheader.speed + 1, kSlowest));
+        SetSpeed(std::min(Speed() + step, slowest));
         return 0;
       default:
         if (!paused) return 0;
@@ -71,17 +78,18 @@ int Player(FileHandle handle) {
   aa_goclock();
 
   // Read the header again, but keep the speed in force.
-  const uint16_t speed = fliheader.speed;
+  const uint32_t speed = Speed();
   if (dos_seek(handle, 0, 0) != 0 ||
       dos_rw(handle, &fliheader, kFlicHeaderBytes, RwDirection::read) !=
           kFlicHeaderBytes) {
     crnt_frame = 0;
     return kFliRereadFailed;
   }
-  fliheader.speed = speed;
+  SetSpeed(speed);
+  if (flc_file) dos_seek(handle, static_cast<int32_t>(FirstFrameOffset()), 0);
 
   // Frame 1 comes at once; a pass then runs from frame 2 to the ring frame.
-  int result = fli_next_frame(handle);
+  int result = NextFrame(handle);
   if (result < 0) return result;
   frame1off = dos_tell(handle);
   // A header that counts no frames would loop without ever polling a key.
@@ -102,7 +110,7 @@ int Player(FileHandle handle) {
       }
       stop = stop || !AwaitFrame(mark);
       if (!stop) {
-        result = fli_next_frame(handle);
+        result = NextFrame(handle);
         stop = result < 0;
       }
       if (stop) break;

@@ -211,7 +211,7 @@ int XPlayer() {
       about_to_show = i + 1;
       stop = (pc::key_waiting() && ProcessKey() == 1) || !AwaitFrame(mark);
       if (!stop) {
-        result = xfli_next_frame();
+        result = XNextFrame();
         stop = result < 0;
       }
       if (stop) break;
