@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "flic/flc.h"
 #include "flic/flic.h"
+#include "tests/support/flc_writer.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/flic_builder.h"
 #include "tests/support/process.h"
 #include "tests/support/trace.h"
@@ -494,3 +497,147 @@ TEST_F(CelView, DamagedFilesEndPlaybackQuietly) {
 }
 
 }  // namespace
+
+// ---- FLC files and the start-up palette ------------------------------------
+
+namespace {
+
+// What the display shows for a picture of 8-bit colours: the registers
+// hold six bits.
+uint32_t FlcShownCrc(const celtest::FlcImage& image) {
+  Bytes registers(768);
+  for (int i = 0; i < 768; ++i)
+    registers[i] = static_cast<uint8_t>((image.palette[i] * 63 + 127) / 255);
+  return celtest::ScreenCrc(image.pixels, registers);
+}
+
+std::vector<celtest::FlcImage> FlcImages(int width, int height, int count) {
+  std::vector<celtest::FlcImage> images;
+  for (int i = 0; i < count; ++i)
+    images.push_back(celtest::FlcPattern(width, height, i));
+  return images;
+}
+
+}  // namespace
+
+TEST_F(CelView, PlaysAnFlcAtItsOwnSizeFromDiskAndFromMemory) {
+  const auto images = FlcImages(640, 480, 5);
+  celtest::WriteFile(dir.File("big.flc"), celtest::FlcFileOf(images, 40));
+  std::vector<uint32_t> crcs;
+  for (const auto& image : images) crcs.push_back(FlcShownCrc(image));
+  // 40 ms is 186.4 clock counts.
+  for (const char* where : {"/d", "/x"}) {
+    const auto r = Run({{"big.flc", "/r=1", where}});
+    EXPECT_EQ(r.exit_status, 0) << celtest::Describe(r);
+    EXPECT_EQ(r.out, "");
+    std::vector<uint32_t> expected = crcs;
+    // From disk a pass ends with the ring frame, back to frame 1.
+    if (std::string(where) == "/d") expected.push_back(crcs[0]);
+    EXPECT_EQ(Shown(), expected) << where;
+    const auto gaps = Intervals();
+    ASSERT_EQ(gaps.size(), expected.size() - 1) << where;
+    for (size_t i = 1; i < gaps.size(); ++i) EXPECT_EQ(gaps[i], 186u) << where;
+    EXPECT_EQ(celtest::Modes(trace), (std::vector<int>{0x13, 3})) << where;
+  }
+  // The display is the picture's size, in a screenshot too.
+  Run({{"big.flc", "/r=1"}, {}, "waitcounts 300\nscreenshot shot.png\nwait 100000\n"});
+  celtest::PngImage shot;
+  ASSERT_TRUE(celtest::ReadPng(dir.File("shot.png"), shot));
+  EXPECT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.height, 480);
+  EXPECT_EQ(celtest::ReadFile(dir.File("trace.txt")).size() > 0, true);
+  const std::string text(
+      reinterpret_cast<const char*>(celtest::ReadFile(dir.File("trace.txt")).data()),
+      celtest::ReadFile(dir.File("trace.txt")).size());
+  EXPECT_NE(text.find("\nsize 640 480\n"), std::string::npos);
+}
+
+TEST_F(CelView, FlcSpeedIsInMillisecondsForSlashSTheKeysAndTheBurnIn) {
+  const auto images = FlcImages(64, 40, 4);
+  // Up takes 10 ms off: /s=100 is 466 counts a frame, then 90 ms is 419.
+  const std::string script =
+      "waitcounts 1500\nkey Up\nwaitcounts 1500\nkey Escape\nwait 100000\n";
+  for (const char* answer : {"Y", "n"}) {
+    celtest::WriteFile(dir.File("clip.flc"), celtest::FlcFileOf(images, 70000));
+    const Bytes before = celtest::ReadFile(dir.File("clip.flc"));
+    const auto r = Run({{"clip.flc", "/s=100", "/b"}, {}, script, answer});
+    EXPECT_EQ(r.exit_status, 0) << celtest::Describe(r);
+    const auto gaps = Intervals();
+    ASSERT_GE(gaps.size(), 5u) << ::testing::PrintToString(gaps);
+    EXPECT_EQ(gaps[1], 466u);
+    EXPECT_EQ(gaps[gaps.size() - 1], 419u);
+    Bytes expected = before;
+    // The whole 32-bit speed is written back: 90 ms.
+    if (std::string(answer) == "Y") {
+      expected[16] = 90;
+      expected[17] = expected[18] = expected[19] = 0;
+    }
+    EXPECT_EQ(celtest::ReadFile(dir.File("clip.flc")), expected) << answer;
+  }
+  // Down stops at 1000 ms, as it stops an FLI at 100 jiffies.
+  celtest::WriteFile(dir.File("slow.flc"), celtest::FlcFileOf(images, 5000));
+  Run({{"slow.flc", "/d"}, {},
+       "waitcounts 100\nkey Down\nwaitcounts 20000\nkey Escape\nwait 100000\n"});
+  const auto gaps = Intervals();
+  ASSERT_GE(gaps.size(), 2u);
+  EXPECT_EQ(gaps.back(), 4661u);  // 1000 ms
+}
+
+TEST_F(CelView, RefusesAnFlcLargerThanItCanShow) {
+  celtest::WriteFile(dir.File("huge.flc"),
+                     celtest::FlcHeaderOf(128, 0, 5000, 100, 10, 128, 128));
+  celtest::WriteFile(dir.File("deep.flc"),
+                     celtest::FlcHeaderOf(128, 0, 50, 100, 10, 128, 128, 16));
+  auto r = Run({{"huge.flc"}});
+  EXPECT_EQ(r.exit_status, 3);
+  EXPECT_EQ(r.out, "\nERROR - 'huge.flc' is larger than 4096 x 4096\n");
+  r = Run({{"deep.flc"}});
+  EXPECT_EQ(r.exit_status, 3);
+  EXPECT_EQ(r.out, "\nERROR - 'deep.flc' is not a valid .FLC file\n");
+}
+
+// A first frame that sets only colours 0-15 leaves the others as the mode
+// switch loaded them: the start-up palette, not black.
+TEST_F(CelView, FirstFrameSettingFewColoursShowsTheStartUpPaletteForTheRest) {
+  Bytes colours;
+  celtest::Put16(colours, 1);
+  colours.push_back(0);
+  colours.push_back(16);
+  for (int i = 0; i < 48; ++i) colours.push_back(static_cast<uint8_t>(i));
+  Bytes pixels(64000);
+  for (int i = 0; i < 64000; ++i) pixels[i] = static_cast<uint8_t>(i % 64);
+  const Bytes frame = celtest::Frame(
+      {celtest::Chunk(kChunkColor, colours), celtest::CopyChunk(pixels)});
+  celtest::WriteFile(dir.File("few.fli"),
+                     celtest::FlicFile({frame, celtest::Frame({})}, 1, 5));
+  // The same as an FLC with 8-bit colours.
+  celtest::FlcImage image;
+  image.width = 320;
+  image.height = 200;
+  image.pixels = pixels;
+  Bytes flc = celtest::FlcHeaderOf(0, 1, 320, 200, 10, 128, 0);
+  Bytes colours8 = colours;
+  for (size_t i = 4; i < colours8.size(); ++i) colours8[i] = flc_widen(colours8[i]);
+  celtest::Append(flc, celtest::Frame({celtest::Chunk(4, colours8),
+                                       celtest::Chunk(16, pixels)}));
+  celtest::Append(flc, celtest::Frame({}));
+  celtest::WriteFile(dir.File("few.flc"), flc);
+
+  for (const char* name : {"few.fli", "few.flc"}) {
+    for (const char* where : {"/d", "/x"}) {
+      const auto r = Run({{name, where}, {},
+                          "waitcounts 1000\nscreenshot shot.png\n"});
+      EXPECT_EQ(r.exit_status, 0) << celtest::Describe(r);
+      celtest::PngImage shot;
+      ASSERT_TRUE(celtest::ReadPng(dir.File("shot.png"), shot)) << name;
+      ASSERT_EQ(shot.width, 320);
+      // Pixel x shows colour x % 64.
+      EXPECT_EQ(shot.At(5, 0), celtest::ShownColour(colours.data() + 4, 5))
+          << name << where;
+      for (int index : {16, 40, 63})
+        EXPECT_EQ(shot.At(index, 0),
+                  celtest::ShownColour(aa_default_colors, index))
+            << name << where << " entry " << index;
+    }
+  }
+}

@@ -341,9 +341,16 @@ Bytes FlcFileOf(const std::vector<FlcImage>& images, uint32_t speed_ms,
   std::fill(black.pixels.begin(), black.pixels.end(), 0);
   black.palette.clear();
   frames.push_back(FlcFrameOf(black, images[0], FlcCoding::byte_run));
+  // Chunk 11 where the palette has only six bits' worth in each component.
+  auto six_bit = [](const Bytes& palette) {
+    Bytes six(768);
+    for (int k = 0; k < 768; ++k) six[k] = palette[k] >> 2;
+    return Widen(six) == palette;
+  };
   for (size_t i = 1; i < images.size(); ++i)
-    frames.push_back(FlcFrameOf(images[i - 1], images[i],
-                                kinds[(i - 1) % 4], i % 2 == 0, i == 3));
+    frames.push_back(FlcFrameOf(images[i - 1], images[i], kinds[(i - 1) % 4],
+                                i % 2 == 0 && six_bit(images[i].palette),
+                                i == 3));
   if (ring)
     frames.push_back(
         FlcFrameOf(images.back(), images[0], FlcCoding::word_delta));
