@@ -1,0 +1,54 @@
+// Files and folders as the converter needs them.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files.h"
+
+namespace pc {
+
+namespace fs = std::filesystem;
+
+bool list_files(const std::string& folder, std::vector<std::string>& names) {
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  if (error) return false;
+  for (const auto& entry : it) {
+    std::error_code kind_error;
+    if (entry.is_regular_file(kind_error))
+      names.push_back(entry.path().filename().string());
+  }
+  return true;
+}
+
+bool is_directory(const std::string& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+bool path_exists(const std::string& path) {
+  std::error_code error;
+  return fs::exists(path, error);
+}
+
+bool make_directory(const std::string& path) {
+  std::error_code error;
+  fs::create_directories(path, error);
+  return is_directory(path);
+}
+
+bool rename_file(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void remove_file(const std::string& path) { std::remove(path.c_str()); }
+
+std::string temporary_beside(const std::string& path) {
+  return path + ".part" + std::to_string(::getpid());
+}
+
+bool stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+}  // namespace pc

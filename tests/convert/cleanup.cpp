@@ -1,0 +1,2 @@
+// The converter's tests run without the editor: a Cleanup of their own.
+void Cleanup() {}
