@@ -395,3 +395,59 @@ TEST_F(Story, PaintShootSaveLoadAndPlay) {
 }
 
 }  // namespace
+
+// A flic made by celconv from PNG pictures loads in the editor and steps
+// frame by frame as the file says.
+TEST_F(Story, AFlicMadeByTheConverterLoadsInTheEditor) {
+  fs::create_directory(dir_.File("pngs"));
+  std::vector<Bytes> pictures;
+  for (int f = 0; f < 3; ++f) {
+    celtest::Picture p = celtest::PatternPicture(f + 4);
+    // As PNG frames of the converter's own making, from a flic of them.
+    pictures.push_back(p.pixels);
+    std::vector<Bytes> frames = {celtest::Frame(
+        {celtest::FullColorChunk(p.palette), celtest::CopyChunk(p.pixels)})};
+    celtest::WriteFile(dir_.File("one.fli"), celtest::FlicFile(frames, 1, 5, 0));
+    celtest::RunOptions convert;
+    convert.program = CELCONV_PATH;
+    convert.cwd = dir_.path;
+    convert.args = {"one.fli", "one"};
+    ASSERT_EQ(celtest::RunProgram(convert).exit_status, 0);
+    fs::rename(dir_.File("one/frame0001.png"),
+               dir_.File("pngs/p" + std::to_string(f) + ".png"));
+  }
+  celtest::RunOptions convert;
+  convert.program = CELCONV_PATH;
+  convert.cwd = dir_.path;
+  convert.args = {"pngs", "conv.fli"};
+  const auto made = celtest::RunProgram(convert);
+  ASSERT_EQ(made.exit_status, 0) << celtest::Describe(made);
+  const Bytes file = celtest::ReadFile(dir_.File("conv.fli"));
+  const std::vector<Bytes> decoded = DecodedPictures(file);
+  ASSERT_EQ(decoded.size(), 4u);  // three frames and the ring frame
+
+  Script load;
+  load.Welcome()
+      .FlicPanelWithName("conv")
+      .Click(kFlicLoad)
+      .Settle()
+      .Key("Escape")
+      .Key("Escape")
+      .Move(5, 195)
+      .Settle()
+      .Shot("first.png")
+      .Key("Right")
+      .Settle()
+      .Shot("second.png")
+      .Key("Right")
+      .Settle()
+      .Shot("third.png")
+      .Quit("ask.png");
+  const auto run = Run(CELWRIGHT_PATH, load, "");
+  ASSERT_EQ(run.exit_status, 0) << celtest::Describe(run);
+  EXPECT_EQ(Shot("first.png").rgb, decoded[0]);
+  EXPECT_EQ(Shot("second.png").rgb, decoded[1]);
+  EXPECT_EQ(Shot("third.png").rgb, decoded[2]);
+  EXPECT_NE(decoded[0], decoded[1]);
+  EXPECT_EQ(celtest::ReadFile(dir_.File("conv.fli")), file);
+}
