@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "convert/convert.h"
+#include "flic/flic.h"
 #include "platform/files.h"
 
 namespace celconv {
@@ -125,10 +126,15 @@ bool WriteGif(const std::string& path, const std::vector<Frame>& frames,
   const std::string temporary = pc::temporary_beside(path);
   SetPartialOutput(temporary);
   int error = 0;
-  GifFileType* gif = EGifOpenFileName(temporary.c_str(), false, &error);
+  // Created as any other file (giflib's own would be private to the user);
+  // giflib closes it.
+  const FileHandle handle = dos_create(temporary.c_str());
+  GifFileType* gif = handle > 0 ? EGifOpenFileHandle(handle, &error) : nullptr;
   if (!gif) {
-    failure.message = path + ": cannot be written (" + GifError(error) + ")";
-    SetPartialOutput("");
+    if (handle > 0) dos_close(handle);
+    RemovePartialOutput();
+    failure.message = path + ": cannot be written" +
+                      (handle > 0 ? " (" + GifError(error) + ")" : "");
     return false;
   }
   const bool written = WriteAll(gif, frames, options, progress);

@@ -301,6 +301,10 @@ TEST_F(CelConv, FlicsToGifShowTheirColoursAndTiming) {
     for (int d : movie.delays) total += d;
     EXPECT_EQ(total, c.total_hundredths) << c.name;
     EXPECT_EQ(movie.loop, 0) << c.name;  // for ever
+    // Made as any new file is, not private to its maker.
+    celtest::WriteText(dir.File("plain.txt"), "x");
+    EXPECT_EQ(fs::status(dir.File("out.gif")).permissions(),
+              fs::status(dir.File("plain.txt")).permissions());
   }
 }
 
