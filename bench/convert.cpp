@@ -100,9 +100,9 @@ std::string FlicOf(int width) {
 }
 
 void PerFrame(benchmark::State& state) {
-  state.counters["ms_per_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFrames / 1000.0,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["frames_per_second"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kFrames,
+      benchmark::Counter::kIsRate);
 }
 
 void BM_ReadFlic(benchmark::State& state) {
