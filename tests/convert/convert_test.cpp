@@ -439,6 +439,76 @@ TEST_F(CelConv, IndexedGifKeepsItsColoursInTheFli) {
   EXPECT_EQ(fli.speed, 7);
 }
 
+TEST_F(CelConv, GifFramesAreComposedAsShownBeforeTheirColoursAreReduced) {
+  // Three frames with palettes of their own: a red screen that is cleared
+  // to the background after it; a small square, half of it transparent,
+  // that is taken away again after it; one red pixel.
+  int error = 0;
+  GifFileType* gif = EGifOpenFileName(dir.File("in.gif").c_str(), false, &error);
+  ASSERT_NE(gif, nullptr);
+  GifColorType red[2] = {{0, 0, 0}, {255, 0, 0}};
+  GifColorType blue[2] = {{9, 9, 9}, {0, 0, 255}};
+  ColorMapObject* red_map = GifMakeMapObject(2, red);
+  ColorMapObject* blue_map = GifMakeMapObject(2, blue);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, 320, 200, 8, 0, nullptr);
+  struct Part {
+    int disposal, transparent, left, top, width, height;
+    ColorMapObject* map;
+  };
+  const Part parts[] = {{DISPOSE_BACKGROUND, NO_TRANSPARENT_COLOR, 0, 0, 320, 200, red_map},
+                        {DISPOSE_PREVIOUS, 0, 10, 10, 20, 20, blue_map},
+                        {DISPOSE_DO_NOT, NO_TRANSPARENT_COLOR, 0, 0, 1, 1, red_map}};
+  for (const Part& part : parts) {
+    GraphicsControlBlock control{};
+    control.DelayTime = 5;
+    control.DisposalMode = part.disposal;
+    control.TransparentColor = part.transparent;
+    GifByteType ext[4];
+    EGifGCBToExtension(&control, ext);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+    EGifPutImageDesc(gif, part.left, part.top, part.width, part.height, false, part.map);
+    std::vector<GifPixelType> row(part.width, 1);
+    // The square's right half is transparent.
+    if (part.map == blue_map) std::fill(row.begin() + part.width / 2, row.end(), 0);
+    for (int y = 0; y < part.height; ++y) EGifPutLine(gif, row.data(), part.width);
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(red_map);
+  GifFreeMapObject(blue_map);
+
+  const auto r = Run({"in.gif", "out.fli"});
+  ASSERT_EQ(r.exit_status, 0) << celtest::Describe(r);
+  const FliFrames fli = ReadFli(dir.File("out.fli"));
+  ASSERT_EQ(fli.pixels.size(), 3u);
+  auto colour = [&](int f, int x, int y) {
+    const uint8_t i = fli.pixels[f][y * 320 + x];
+    uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+      // Within what a 6-bit palette holds.
+      const int v = flc_widen(fli.palettes[f][i * 3 + c]);
+      rgb = rgb << 8 | (v >= 240 ? 255 : v <= 12 ? 0 : v);
+    }
+    return rgb;
+  };
+  struct Look {
+    int frame, x, y;
+    uint32_t rgb;
+  };
+  const Look looks[] = {
+      {0, 5, 5, 0xFF0000},   {0, 300, 150, 0xFF0000},
+      {1, 12, 12, 0x0000FF},  // the square's left half
+      {1, 25, 12, 0x000000},  // its right half shows the cleared screen
+      {1, 100, 100, 0x000000},
+      {2, 0, 0, 0xFF0000},    {2, 12, 12, 0x000000},  // the square is gone
+  };
+  for (const Look& l : looks)
+    EXPECT_EQ(colour(l.frame, l.x, l.y), l.rgb)
+        << "frame " << l.frame + 1 << " at " << l.x << "," << l.y;
+  // 50 ms a frame: 3.6 jiffies.
+  EXPECT_EQ(fli.speed, 4);
+}
+
 // ---- The command line -------------------------------------------------------------
 
 TEST_F(CelConv, CommandLineMistakesAndFailuresAreToldOnStandardError) {
