@@ -261,7 +261,7 @@ Target TargetOf(const Settings& s) {
 }
 
 bool ReadInputs(const Settings& s, std::vector<Frame>& frames, Kind& kind,
-                Failure& failure, bool bar) {
+                Failure& failure, bool bar, const Prepare& prepare) {
   std::vector<std::string> pngs;
   if (s.inputs.size() == 1 && pc::is_directory(s.inputs[0])) {
     std::vector<std::string> names;
@@ -299,14 +299,15 @@ bool ReadInputs(const Settings& s, std::vector<Frame>& frames, Kind& kind,
   }
   if (kind == Kind::flic) {
     Bar progress(bar, "reading");
-    return ReadFlic(s.inputs[0], frames, failure, progress.Callback());
+    return ReadFlic(s.inputs[0], frames, failure, progress.Callback(), prepare);
   }
-  if (kind == Kind::gif) return ReadGif(s.inputs[0], frames, failure);
+  if (kind == Kind::gif) return ReadGif(s.inputs[0], frames, failure, prepare);
   Bar progress(bar, "reading");
   const Progress step = progress.Callback();
   for (size_t i = 0; i < pngs.size(); ++i) {
     Frame frame;
     if (!ReadPng(pngs[i], frame, failure)) return false;
+    if (prepare) prepare(frame);
     frames.push_back(std::move(frame));
     if (step) step(static_cast<int>(i) + 1, static_cast<int>(pngs.size()));
   }
@@ -354,18 +355,29 @@ int CelConv(std::span<const char* const> args) {
   std::vector<Frame> frames;
   Kind kind = Kind::unknown;
   Failure failure;
-  if (!ReadInputs(s, frames, kind, failure, bar)) return Complain(failure.message);
+  // Pictures of another size than an FLI's are refused, or brought to it
+  // as they come.
+  std::string wrong_size;
+  Prepare prepare;
+  if (target == Target::fli)
+    prepare = [&](Frame& f) {
+      if (s.fit == Fit::none && (f.width != kFlicWidth || f.height != kFlicHeight)) {
+        if (wrong_size.empty()) wrong_size = SizeText(f);
+        f.pixels = {};  // no use keeping it
+      }
+      FitFrame(f, kFlicWidth, kFlicHeight, s.fit);
+    };
+  if (!ReadInputs(s, frames, kind, failure, bar, prepare))
+    return Complain(failure.message);
+  if (!wrong_size.empty())
+    return Complain("the pictures are " + wrong_size +
+                    "; an FLI is 320 x 200: use --fit=scale or --fit=crop");
   if (frames.empty()) return Complain(s.inputs[0] + ": no frames in it");
   const bool indexed = std::all_of(frames.begin(), frames.end(),
                                    [](const Frame& f) { return f.indexed; });
 
   if (target == Target::fli) {
     if (frames.size() > 0xFFFF) return Complain("more frames than an FLI holds (65535)");
-    for (const Frame& f : frames)
-      if ((f.width != kFlicWidth || f.height != kFlicHeight) && s.fit == Fit::none)
-        return Complain("the pictures are " + SizeText(f) +
-                        "; an FLI is 320 x 200: use --fit=scale or --fit=crop");
-    FitFrames(frames, kFlicWidth, kFlicHeight, s.fit);
     if (!indexed) {
       Bar progress(bar, "reducing colours");
       if (!Quantize(frames, s.dither, true, failure, progress.Callback()))

@@ -39,6 +39,9 @@ struct Failure {
 
 // Progress of long work: called after each of `total` steps.
 using Progress = std::function<void(int done, int total)>;
+// Work on each frame as it is read (bringing it to the output's size, so
+// that large pictures are not all held at once); may be empty.
+using Prepare = std::function<void(Frame&)>;
 
 // ---- Readers ----------------------------------------------------------------
 
@@ -50,11 +53,12 @@ Kind Sniff(const std::string& path);
 // with its palette. The palette starts as the display's start-up one, as
 // it does when the flic is played.
 bool ReadFlic(const std::string& path, std::vector<Frame>& frames,
-              Failure& failure, const Progress& progress);
+              Failure& failure, const Progress& progress,
+              const Prepare& prepare = {});
 // An animated (or still) GIF, each frame composed onto the canvas as a
 // browser shows it. Indexed when all frames share one palette.
 bool ReadGif(const std::string& path, std::vector<Frame>& frames,
-             Failure& failure);
+             Failure& failure, const Prepare& prepare = {});
 // One PNG picture: indexed when it has a palette, else true colour.
 bool ReadPng(const std::string& path, Frame& frame, Failure& failure);
 
@@ -65,7 +69,7 @@ enum class Fit { none, scale, crop };
 // pixels under each target pixel of true-colour frames, taking the nearest
 // pixel of indexed ones), crop centres and cuts, filling what is left over
 // with index 0 or black.
-void FitFrames(std::vector<Frame>& frames, int width, int height, Fit fit);
+void FitFrame(Frame& frame, int width, int height, Fit fit);
 // Turns true-colour frames (and indexed ones among them) into indexed ones
 // sharing one palette of at most 256 colours; `six_bit` makes it choose
 // colours a 6-bit palette holds.

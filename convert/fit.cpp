@@ -87,12 +87,10 @@ void ToRgba(Frame& frame) {
 
 }  // namespace
 
-void FitFrames(std::vector<Frame>& frames, int width, int height, Fit fit) {
-  for (Frame& frame : frames) {
-    if (frame.width == width && frame.height == height) continue;
-    if (fit == Fit::scale) Scale(frame, width, height);
-    if (fit == Fit::crop) Crop(frame, width, height);
-  }
+void FitFrame(Frame& frame, int width, int height, Fit fit) {
+  if (frame.width == width && frame.height == height) return;
+  if (fit == Fit::scale) Scale(frame, width, height);
+  if (fit == Fit::crop) Crop(frame, width, height);
 }
 
 bool Quantize(std::vector<Frame>& frames, bool dither, bool six_bit,

@@ -17,7 +17,7 @@ std::string Damaged(const std::string& path, int frame, int count, int code) {
 
 bool ReadFli(const std::string& path, int handle, const FlicHeader& header,
              std::vector<Frame>& frames, Failure& failure,
-             const Progress& progress) {
+             const Progress& progress, const Prepare& prepare) {
   MemScreenPtr screen = aa_alloc_mem_screen();
   std::memset(screen->pixels, 0, screen->pixel_bytes);
   std::memcpy(screen->colors, aa_default_colors, kPaletteBytes);
@@ -35,6 +35,7 @@ bool ReadFli(const std::string& path, int handle, const FlicHeader& header,
     for (int i = 0; i < kPaletteBytes; ++i)
       frame.palette[i] = flc_widen(screen->colors[i]);
     frame.duration = duration;
+    if (prepare) prepare(frame);
     frames.push_back(std::move(frame));
     if (progress) progress(f, header.frame_count);
   }
@@ -43,7 +44,7 @@ bool ReadFli(const std::string& path, int handle, const FlicHeader& header,
 
 bool ReadFlc(const std::string& path, int handle, const FlcHeader& header,
              std::vector<Frame>& frames, Failure& failure,
-             const Progress& progress) {
+             const Progress& progress, const Prepare& prepare) {
   FlcPicture picture = flc_new_picture(header.width, header.height);
   FlcScreen screen = picture.screen();
   const uint64_t duration = uint64_t{header.speed} * kUnitsPerMilli;
@@ -59,6 +60,7 @@ bool ReadFlc(const std::string& path, int handle, const FlcHeader& header,
     frame.pixels = picture.pixels;
     frame.palette = picture.colors;
     frame.duration = duration;
+    if (prepare) prepare(frame);
     frames.push_back(std::move(frame));
     if (progress) progress(f, header.frame_count);
   }
@@ -68,18 +70,19 @@ bool ReadFlc(const std::string& path, int handle, const FlcHeader& header,
 }  // namespace
 
 bool ReadFlic(const std::string& path, std::vector<Frame>& frames,
-              Failure& failure, const Progress& progress) {
+              Failure& failure, const Progress& progress,
+              const Prepare& prepare) {
   FlicHeader fli{};
   int handle = fli_open(path.c_str(), fli);
   if (handle > 0) {
-    const bool ok = ReadFli(path, handle, fli, frames, failure, progress);
+    const bool ok = ReadFli(path, handle, fli, frames, failure, progress, prepare);
     dos_close(handle);
     return ok;
   }
   FlcHeader flc{};
   handle = flc_open(path.c_str(), flc);
   if (handle > 0) {
-    const bool ok = ReadFlc(path, handle, flc, frames, failure, progress);
+    const bool ok = ReadFlc(path, handle, flc, frames, failure, progress, prepare);
     dos_close(handle);
     return ok;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "convert/convert.h"
 
@@ -35,7 +36,7 @@ const ColorMapObject* MapOf(const GifFileType* gif, const SavedImage& image) {
 }  // namespace
 
 bool ReadGif(const std::string& path, std::vector<Frame>& frames,
-             Failure& failure) {
+             Failure& failure, const Prepare& prepare) {
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(
       DGifOpenFileName(path.c_str(), &error));
@@ -85,7 +86,9 @@ bool ReadGif(const std::string& path, std::vector<Frame>& frames,
     DGifSavedExtensionToGCB(gif.get(), i, &control);
     const ColorMapObject* map = MapOf(gif.get(), image);
     const GifImageDesc& d = image.ImageDesc;
-    const Frame before = canvas;  // for "restore to previous"
+    // What "restore to previous" goes back to.
+    std::optional<Frame> before;
+    if (control.DisposalMode == DISPOSE_PREVIOUS) before = canvas;
     for (int y = 0; y < d.Height; ++y) {
       const int cy = d.Top + y;
       if (cy < 0 || cy >= height) continue;
@@ -107,10 +110,11 @@ bool ReadGif(const std::string& path, std::vector<Frame>& frames,
     }
     Frame frame = canvas;
     frame.duration = uint64_t(std::max(control.DelayTime, 0)) * kUnitsPerHundredth;
+    if (prepare) prepare(frame);
     frames.push_back(std::move(frame));
     // What the next frame is drawn over.
     if (control.DisposalMode == DISPOSE_PREVIOUS) {
-      canvas = before;
+      canvas = std::move(*before);
     } else if (control.DisposalMode == DISPOSE_BACKGROUND) {
       for (int y = std::max(d.Top, 0); y < std::min(d.Top + d.Height, height); ++y)
         for (int x = std::max(d.Left, 0); x < std::min(d.Left + d.Width, width); ++x) {
