@@ -91,7 +91,8 @@ std::string FlicOf(int width) {
     if (fli.empty()) {
       fli = Scratch("anim.fli");
       celconv::Failure failure;
-      celconv::WriteFli(fli, Animation(320, 200), 5, failure, {});
+      auto writer = celconv::FliWriter(fli, 5);
+      if (!celconv::WriteAll(*writer, Animation(320, 200), failure, {})) fli.clear();
     }
     return fli;
   }
@@ -108,11 +109,16 @@ void PerFrame(benchmark::State& state) {
 void BM_ReadFlic(benchmark::State& state) {
   const std::string path = FlicOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    std::vector<celconv::Frame> frames;
+    int frames = 0;
     celconv::Failure failure;
-    if (!celconv::ReadFlic(path, frames, failure, {}) || frames.size() != kFrames)
-      state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(frames.data());
+    const bool ok = celconv::ReadFlic(
+        path,
+        [&](celconv::Frame& frame) {
+          benchmark::DoNotOptimize(frame.pixels.data());
+          return ++frames > 0;
+        },
+        failure, {});
+    if (!ok || frames != kFrames) state.SkipWithError("read failed");
   }
   PerFrame(state);
 }
@@ -123,7 +129,8 @@ void BM_WriteGif(benchmark::State& state) {
   const std::string path = Scratch("out.gif");
   for (auto _ : state) {
     celconv::Failure failure;
-    if (!celconv::WriteGif(path, frames, {}, failure, {}))
+    auto writer = celconv::GifWriter(path, {});
+    if (!celconv::WriteAll(*writer, frames, failure, {}))
       state.SkipWithError("write failed");
   }
   PerFrame(state);
@@ -137,9 +144,9 @@ void BM_WritePngFrames(benchmark::State& state) {
   const auto frames = Animation(width, width == 320 ? 200 : 480);
   const std::string folder = Scratch("pngs");
   for (auto _ : state) {
-    std::vector<std::string> written;
     celconv::Failure failure;
-    if (!celconv::WritePngFrames(folder, frames, written, failure, {}))
+    auto writer = celconv::PngWriter(folder, kFrames);
+    if (!celconv::WriteAll(*writer, frames, failure, {}))
       state.SkipWithError("write failed");
   }
   PerFrame(state);

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
-constexpr int kDefaultSpeed = 5;
-constexpr int kMaxSpeed = 999;
 
 constexpr std::string_view kVersion = "celconv (celwright) 1.2\n";
 constexpr std::string_view kHelp =
@@ -201,7 +199,7 @@ int ParseArgs(std::span<const char* const> args, Settings& s, bool& done,
                  0;
         break;
       case 's':
-        if (!Number(optarg, 0, kMaxSpeed, s.speed))
+        if (!Number(optarg, 0, kMaxFliSpeed, s.speed))
           return status = UsageError("speed '" + value + "' is not 0 to 999"), 0;
         break;
       case 'f':
@@ -260,9 +258,10 @@ Target TargetOf(const Settings& s) {
   return Target::png;
 }
 
-bool ReadInputs(const Settings& s, std::vector<Frame>& frames, Kind& kind,
-                Failure& failure, bool bar, const Prepare& prepare) {
-  std::vector<std::string> pngs;
+// What the inputs are: one flic or GIF, or a list of PNG pictures (given
+// one by one or as a folder).
+bool FindInputs(const Settings& s, Kind& kind, std::vector<std::string>& pngs,
+                Failure& failure) {
   if (s.inputs.size() == 1 && pc::is_directory(s.inputs[0])) {
     std::vector<std::string> names;
     if (!pc::list_files(s.inputs[0], names)) {
@@ -279,39 +278,35 @@ bool ReadInputs(const Settings& s, std::vector<Frame>& frames, Kind& kind,
     for (const std::string& n : names)
       pngs.push_back(folder + (folder.back() == '/' ? "" : "/") + n);
     kind = Kind::png;
-  } else {
-    for (const std::string& input : s.inputs) {
-      if (!pc::path_exists(input)) {
-        failure.message = input + ": no such file";
-        return false;
-      }
-      kind = Sniff(input);
-      if (kind == Kind::unknown) {
-        failure.message = input + ": not a flic, GIF or PNG file";
-        return false;
-      }
-      if (s.inputs.size() > 1 && kind != Kind::png) {
-        failure.message = input + ": only PNG pictures can be given as a sequence";
-        return false;
-      }
-      if (kind == Kind::png) pngs.push_back(input);
+    return true;
+  }
+  for (const std::string& input : s.inputs) {
+    if (!pc::path_exists(input)) {
+      failure.message = input + ": no such file";
+      return false;
     }
-  }
-  if (kind == Kind::flic) {
-    Bar progress(bar, "reading");
-    return ReadFlic(s.inputs[0], frames, failure, progress.Callback(), prepare);
-  }
-  if (kind == Kind::gif) return ReadGif(s.inputs[0], frames, failure, prepare);
-  Bar progress(bar, "reading");
-  const Progress step = progress.Callback();
-  for (size_t i = 0; i < pngs.size(); ++i) {
-    Frame frame;
-    if (!ReadPng(pngs[i], frame, failure)) return false;
-    if (prepare) prepare(frame);
-    frames.push_back(std::move(frame));
-    if (step) step(static_cast<int>(i) + 1, static_cast<int>(pngs.size()));
+    kind = Sniff(input);
+    if (kind == Kind::unknown) {
+      failure.message = input + ": not a flic, GIF or PNG file";
+      return false;
+    }
+    if (s.inputs.size() > 1 && kind != Kind::png) {
+      failure.message = input + ": only PNG pictures can be given as a sequence";
+      return false;
+    }
+    if (kind == Kind::png) pngs.push_back(input);
   }
   return true;
+}
+
+// The frame count in a flic's header (the same place in FLI and FLC).
+int FlicFrameCount(const std::string& path) {
+  uint8_t head[8] = {};
+  const FileHandle handle = dos_open(path.c_str(), 0);
+  if (handle == 0) return 0;
+  dos_rw(handle, head, sizeof head, RwDirection::read);
+  dos_close(handle);
+  return head[6] | head[7] << 8;
 }
 
 std::string SizeText(const Frame& f) {
@@ -352,77 +347,88 @@ int CelConv(std::span<const char* const> args) {
     return UsageError("FLC files cannot be written: name the output .fli");
   const bool bar = !s.quiet && pc::stderr_is_terminal();
 
-  std::vector<Frame> frames;
   Kind kind = Kind::unknown;
+  std::vector<std::string> pngs;
   Failure failure;
-  // Pictures of another size than an FLI's are refused, or brought to it
-  // as they come.
-  std::string wrong_size;
-  Prepare prepare;
-  if (target == Target::fli)
-    prepare = [&](Frame& f) {
-      if (s.fit == Fit::none && (f.width != kFlicWidth || f.height != kFlicHeight)) {
-        if (wrong_size.empty()) wrong_size = SizeText(f);
-        f.pixels = {};  // no use keeping it
-      }
-      FitFrame(f, kFlicWidth, kFlicHeight, s.fit);
-    };
-  if (!ReadInputs(s, frames, kind, failure, bar, prepare))
-    return Complain(failure.message);
-  if (!wrong_size.empty())
-    return Complain("the pictures are " + wrong_size +
-                    "; an FLI is 320 x 200: use --fit=scale or --fit=crop");
-  if (frames.empty()) return Complain(s.inputs[0] + ": no frames in it");
-  const bool indexed = std::all_of(frames.begin(), frames.end(),
-                                   [](const Frame& f) { return f.indexed; });
+  if (!FindInputs(s, kind, pngs, failure)) return Complain(failure.message);
 
-  if (target == Target::fli) {
-    if (frames.size() > 0xFFFF) return Complain("more frames than an FLI holds (65535)");
-    if (!indexed) {
-      Bar progress(bar, "reducing colours");
-      if (!Quantize(frames, s.dither, true, failure, progress.Callback()))
-        return Complain(failure.message);
-    }
-    int speed = s.speed;
-    if (speed < 0) {
-      // The input's own pace: its mean frame time in jiffies.
-      uint64_t total = 0;
-      for (const Frame& f : frames) total += f.duration;
-      speed = kind == Kind::png
-                  ? kDefaultSpeed
-                  : static_cast<int>(std::min<uint64_t>(
-                        (total / frames.size() + kUnitsPerJiffy / 2) / kUnitsPerJiffy,
-                        kMaxSpeed));
-    }
-    Bar progress(bar, "writing " + s.output);
-    if (!WriteFli(s.output, frames, speed, failure, progress.Callback()))
-      return Complain(failure.message);
-    return 0;
-  }
-
-  for (const Frame& f : frames)
-    if (f.width != frames[0].width || f.height != frames[0].height)
-      return Complain("the pictures are not all of one size (" +
-                      SizeText(frames[0]) + " and " + SizeText(f) + ")");
-  if (!indexed) {
-    Bar progress(bar, "reducing colours");
-    if (!Quantize(frames, s.dither, false, failure, progress.Callback()))
-      return Complain(failure.message);
-  }
-  // PNG pictures carry no timing: give them the default pace.
-  if (kind == Kind::png)
-    for (Frame& f : frames) f.duration = kDefaultSpeed * kUnitsPerJiffy;
-  Bar progress(bar, "writing " + s.output);
+  std::unique_ptr<FrameWriter> writer;
   if (target == Target::gif) {
     GifOptions options;
     options.loop = s.loop;
-    if (!WriteGif(s.output, frames, options, failure, progress.Callback()))
-      return Complain(failure.message);
+    writer = GifWriter(s.output, options);
+  } else if (target == Target::fli) {
+    // PNG pictures carry no timing: the default pace, unless one is asked.
+    writer = FliWriter(s.output, s.speed >= 0 || kind != Kind::png
+                                     ? s.speed
+                                     : kDefaultFliSpeed);
   } else {
-    std::vector<std::string> written;
-    if (!WritePngFrames(s.output, frames, written, failure, progress.Callback()))
+    writer = PngWriter(s.output, kind == Kind::flic ? FlicFrameCount(s.inputs[0])
+                                 : kind == Kind::png ? static_cast<int>(pngs.size())
+                                                     : 0);
+  }
+
+  // Pictures of another size than an FLI's are refused, or brought to it
+  // as they come, so that large ones are not all held at once.
+  auto fit = [&](Frame& f) {
+    if (target != Target::fli || (f.width == kFlicWidth && f.height == kFlicHeight))
+      return true;
+    if (s.fit == Fit::none) {
+      failure.message = "the pictures are " + SizeText(f) +
+                        "; an FLI is 320 x 200: use --fit=scale or --fit=crop";
+      return false;
+    }
+    FitFrame(f, kFlicWidth, kFlicHeight, s.fit);
+    return true;
+  };
+
+  if (kind == Kind::flic) {
+    // A flic's frames have palettes: each goes straight to the writer.
+    Bar progress(bar, "writing " + s.output);
+    const bool ok = ReadFlic(
+        s.inputs[0],
+        [&](Frame& f) { return fit(f) && writer->Add(f, failure); }, failure,
+        progress.Callback());
+    if (!ok || !writer->Finish(failure)) return Complain(failure.message);
+    return 0;
+  }
+
+  // Pictures: all of them first, since true colour is reduced to one
+  // palette for the whole animation.
+  std::vector<Frame> frames;
+  auto keep = [&](Frame& f) {
+    if (!fit(f)) return false;
+    frames.push_back(std::move(f));
+    return true;
+  };
+  if (kind == Kind::gif) {
+    if (!ReadGif(s.inputs[0], keep, failure)) return Complain(failure.message);
+  } else {
+    Bar progress(bar, "reading");
+    const Progress step = progress.Callback();
+    for (size_t i = 0; i < pngs.size(); ++i) {
+      Frame frame;
+      if (!ReadPng(pngs[i], frame, failure)) return Complain(failure.message);
+      frame.duration = kDefaultFliSpeed * kUnitsPerJiffy;
+      if (!keep(frame)) return Complain(failure.message);
+      if (step) step(static_cast<int>(i) + 1, static_cast<int>(pngs.size()));
+    }
+  }
+  if (target != Target::fli)
+    for (const Frame& f : frames)
+      if (f.width != frames[0].width || f.height != frames[0].height)
+        return Complain("the pictures are not all of one size (" +
+                        SizeText(frames[0]) + " and " + SizeText(f) + ")");
+  if (!std::all_of(frames.begin(), frames.end(),
+                   [](const Frame& f) { return f.indexed; })) {
+    Bar progress(bar, "reducing colours");
+    if (!Quantize(frames, s.dither, target == Target::fli, failure,
+                  progress.Callback()))
       return Complain(failure.message);
   }
+  Bar progress(bar, "writing " + s.output);
+  if (!WriteAll(*writer, frames, failure, progress.Callback()))
+    return Complain(failure.message);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ constexpr uint64_t kUnitsPerSecond = 1193182000;
 constexpr uint64_t kUnitsPerJiffy = 65 * 256 * 1000;
 constexpr uint64_t kUnitsPerMilli = kUnitsPerSecond / 1000;
 constexpr uint64_t kUnitsPerHundredth = kUnitsPerSecond / 100;
+
+// FLI speeds: the most celview's /s takes, and what PNG pictures (which
+// carry no timing) get.
+constexpr int kMaxFliSpeed = 999;
+constexpr int kDefaultFliSpeed = 5;
 
 // One picture of an animation, shown for `duration`.
 struct Frame {
@@ -39,9 +45,9 @@ struct Failure {
 
 // Progress of long work: called after each of `total` steps.
 using Progress = std::function<void(int done, int total)>;
-// Work on each frame as it is read (bringing it to the output's size, so
-// that large pictures are not all held at once); may be empty.
-using Prepare = std::function<void(Frame&)>;
+// Takes each frame as a reader gives it (it may change or keep it); false
+// stops the reading, with the reason in the Failure it was given.
+using Take = std::function<bool(Frame&)>;
 
 // ---- Readers ----------------------------------------------------------------
 
@@ -52,13 +58,11 @@ Kind Sniff(const std::string& path);
 // FLI or FLC: frames 1 to N (not the ring frame), each a whole picture
 // with its palette. The palette starts as the display's start-up one, as
 // it does when the flic is played.
-bool ReadFlic(const std::string& path, std::vector<Frame>& frames,
-              Failure& failure, const Progress& progress,
-              const Prepare& prepare = {});
+bool ReadFlic(const std::string& path, const Take& take, Failure& failure,
+              const Progress& progress);
 // An animated (or still) GIF, each frame composed onto the canvas as a
 // browser shows it. Indexed when all frames share one palette.
-bool ReadGif(const std::string& path, std::vector<Frame>& frames,
-             Failure& failure, const Prepare& prepare = {});
+bool ReadGif(const std::string& path, const Take& take, Failure& failure);
 // One PNG picture: indexed when it has a palette, else true colour.
 bool ReadPng(const std::string& path, Frame& frame, Failure& failure);
 
@@ -78,27 +82,44 @@ bool Quantize(std::vector<Frame>& frames, bool dither, bool six_bit,
 
 // ---- Writers --------------------------------------------------------------------
 
-// Each writes beside the target and renames into place, so a failure
-// leaves what was there before.
+// Frames go in one at a time, so that an animation need not be held whole.
+// A writer writes beside its target and renames into place at Finish; one
+// that is not finished leaves nothing behind, and what was there before.
+class FrameWriter {
+ public:
+  virtual ~FrameWriter() = default;
+  [[nodiscard]] virtual bool Add(const Frame& frame, Failure& failure) = 0;
+  [[nodiscard]] virtual bool Finish(Failure& failure) = 0;
+};
+
 struct GifOptions {
   int loop = 0;  // 0: for ever
 };
-bool WriteGif(const std::string& path, const std::vector<Frame>& frames,
-              const GifOptions& options, Failure& failure,
-              const Progress& progress);
-// Numbered 8-bit indexed PNG pictures frame0001.png ... in `folder`
-// (made when missing); returns the names written.
-bool WritePngFrames(const std::string& folder, const std::vector<Frame>& frames,
-                    std::vector<std::string>& written, Failure& failure,
-                    const Progress& progress);
-// An FLI of 320 x 200 indexed frames at `speed` jiffies, by the flic
-// library's writer.
-bool WriteFli(const std::string& path, const std::vector<Frame>& frames,
-              int speed, Failure& failure, const Progress& progress);
+// An animated GIF of indexed frames of one size: each frame with its
+// palette, its timing, the loop count.
+std::unique_ptr<FrameWriter> GifWriter(const std::string& path,
+                                       const GifOptions& options);
+// Numbered 8-bit indexed PNG pictures frame0001.png ... in `folder` (made
+// when missing), as wide as `count` needs, four digits at least.
+std::unique_ptr<FrameWriter> PngWriter(const std::string& folder, int count);
+// An FLI of 320 x 200 indexed frames by the flic library's writer, at
+// `speed` jiffies, or (speed < 0) at the frames' mean duration.
+std::unique_ptr<FrameWriter> FliWriter(const std::string& path, int speed);
+
+// All of `frames` through a writer.
+bool WriteAll(FrameWriter& writer, const std::vector<Frame>& frames,
+              Failure& failure, const Progress& progress);
 
 // GIF delays in hundredths: the end of every frame rounded, so that the
 // rounding never adds up over the animation.
-std::vector<int> GifDelays(const std::vector<Frame>& frames);
+class GifClock {
+ public:
+  int Next(uint64_t duration);
+
+ private:
+  uint64_t end_ = 0;
+  uint64_t shown_ = 0;
+};
 
 // The file being written, removed if the program must end early.
 void RemovePartialOutput();

@@ -16,8 +16,7 @@ std::string Damaged(const std::string& path, int frame, int count, int code) {
 }
 
 bool ReadFli(const std::string& path, int handle, const FlicHeader& header,
-             std::vector<Frame>& frames, Failure& failure,
-             const Progress& progress, const Prepare& prepare) {
+             const Take& take, Failure& failure, const Progress& progress) {
   MemScreenPtr screen = aa_alloc_mem_screen();
   std::memset(screen->pixels, 0, screen->pixel_bytes);
   std::memcpy(screen->colors, aa_default_colors, kPaletteBytes);
@@ -35,16 +34,14 @@ bool ReadFli(const std::string& path, int handle, const FlicHeader& header,
     for (int i = 0; i < kPaletteBytes; ++i)
       frame.palette[i] = flc_widen(screen->colors[i]);
     frame.duration = duration;
-    if (prepare) prepare(frame);
-    frames.push_back(std::move(frame));
+    if (!take(frame)) return false;
     if (progress) progress(f, header.frame_count);
   }
   return true;
 }
 
 bool ReadFlc(const std::string& path, int handle, const FlcHeader& header,
-             std::vector<Frame>& frames, Failure& failure,
-             const Progress& progress, const Prepare& prepare) {
+             const Take& take, Failure& failure, const Progress& progress) {
   FlcPicture picture = flc_new_picture(header.width, header.height);
   FlcScreen screen = picture.screen();
   const uint64_t duration = uint64_t{header.speed} * kUnitsPerMilli;
@@ -60,8 +57,7 @@ bool ReadFlc(const std::string& path, int handle, const FlcHeader& header,
     frame.pixels = picture.pixels;
     frame.palette = picture.colors;
     frame.duration = duration;
-    if (prepare) prepare(frame);
-    frames.push_back(std::move(frame));
+    if (!take(frame)) return false;
     if (progress) progress(f, header.frame_count);
   }
   return true;
@@ -69,20 +65,29 @@ bool ReadFlc(const std::string& path, int handle, const FlcHeader& header,
 
 }  // namespace
 
-bool ReadFlic(const std::string& path, std::vector<Frame>& frames,
-              Failure& failure, const Progress& progress,
-              const Prepare& prepare) {
+bool ReadFlic(const std::string& path, const Take& take, Failure& failure,
+              const Progress& progress) {
   FlicHeader fli{};
   int handle = fli_open(path.c_str(), fli);
+  if (handle > 0 && fli.frame_count == 0) {
+    dos_close(handle);
+    failure.message = path + ": no frames in it";
+    return false;
+  }
   if (handle > 0) {
-    const bool ok = ReadFli(path, handle, fli, frames, failure, progress, prepare);
+    const bool ok = ReadFli(path, handle, fli, take, failure, progress);
     dos_close(handle);
     return ok;
   }
   FlcHeader flc{};
   handle = flc_open(path.c_str(), flc);
+  if (handle > 0 && flc.frame_count == 0) {
+    dos_close(handle);
+    failure.message = path + ": no frames in it";
+    return false;
+  }
   if (handle > 0) {
-    const bool ok = ReadFlc(path, handle, flc, frames, failure, progress, prepare);
+    const bool ok = ReadFlc(path, handle, flc, take, failure, progress);
     dos_close(handle);
     return ok;
   }

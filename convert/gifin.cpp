@@ -35,8 +35,7 @@ const ColorMapObject* MapOf(const GifFileType* gif, const SavedImage& image) {
 
 }  // namespace
 
-bool ReadGif(const std::string& path, std::vector<Frame>& frames,
-             Failure& failure, const Prepare& prepare) {
+bool ReadGif(const std::string& path, const Take& take, Failure& failure) {
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(
       DGifOpenFileName(path.c_str(), &error));
@@ -110,8 +109,7 @@ bool ReadGif(const std::string& path, std::vector<Frame>& frames,
     }
     Frame frame = canvas;
     frame.duration = uint64_t(std::max(control.DelayTime, 0)) * kUnitsPerHundredth;
-    if (prepare) prepare(frame);
-    frames.push_back(std::move(frame));
+    if (!take(frame)) return false;
     // What the next frame is drawn over.
     if (control.DisposalMode == DISPOSE_PREVIOUS) {
       canvas = std::move(*before);

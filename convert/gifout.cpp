@@ -54,105 +54,141 @@ std::string GifError(int code) {
   return text ? text : "unknown GIF error";
 }
 
-bool WriteAll(GifFileType* gif, const std::vector<Frame>& frames,
-              const GifOptions& options, const Progress& progress) {
-  const Frame& first = frames.front();
-  ColorMap global(first.palette);
-  if (!global.map) return false;
-  EGifSetGifVersion(gif, true);
-  if (EGifPutScreenDesc(gif, first.width, first.height, 8, 0, global.map) !=
-      GIF_OK)
-    return false;
-  // The loop count goes in the application extension browsers read.
-  const uint8_t loop[3] = {1, static_cast<uint8_t>(options.loop & 0xFF),
-                           static_cast<uint8_t>(options.loop >> 8)};
-  if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-      EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_OK ||
-      EGifPutExtensionBlock(gif, 3, loop) != GIF_OK ||
-      EGifPutExtensionTrailer(gif) != GIF_OK)
-    return false;
-  const std::vector<int> delays = GifDelays(frames);
-  for (size_t f = 0; f < frames.size(); ++f) {
-    const Frame& frame = frames[f];
+class GifStream final : public FrameWriter {
+ public:
+  GifStream(std::string path, const GifOptions& options)
+      : path_(std::move(path)),
+        temporary_(pc::temporary_beside(path_)),
+        options_(options) {}
+
+  ~GifStream() override {
+    if (gif_) {
+      int error = 0;
+      EGifCloseFile(gif_, &error);
+      RemovePartialOutput();
+    }
+  }
+
+  bool Add(const Frame& frame, Failure& failure) override {
+    if (!gif_ && !Open(frame, failure)) return false;
+    if (frame.width != first_.width || frame.height != first_.height) {
+      failure.message = "the pictures are not all of one size";
+      return false;
+    }
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
-    control.DelayTime = delays[f];
+    control.DelayTime = clock_.Next(frame.duration);
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK)
-      return false;
     // A new palette changes every pixel on the screen: the whole frame
     // goes. Otherwise only what changed.
-    const bool same_palette = f > 0 && frame.palette == frames[f - 1].palette;
-    const Rect r = same_palette ? Changed(frames[f - 1], frame)
+    const bool same_palette = count_ > 0 && frame.palette == previous_.palette;
+    const Rect r = same_palette ? Changed(previous_, frame)
                                 : Rect{0, 0, frame.width, frame.height};
-    const bool local = frame.palette != first.palette;
+    const bool local = frame.palette != first_.palette;
     ColorMap map(frame.palette);
-    if (EGifPutImageDesc(gif, r.left, r.top, r.width, r.height, false,
-                         local ? map.map : nullptr) != GIF_OK)
-      return false;
-    for (int y = r.top; y < r.top + r.height; ++y) {
+    bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) ==
+                  GIF_OK &&
+              EGifPutImageDesc(gif_, r.left, r.top, r.width, r.height, false,
+                               local ? map.map : nullptr) == GIF_OK;
+    for (int y = r.top; ok && y < r.top + r.height; ++y) {
       auto* row = const_cast<GifPixelType*>(
           &frame.pixels[static_cast<size_t>(y) * frame.width + r.left]);
-      if (EGifPutLine(gif, row, r.width) != GIF_OK) return false;
+      ok = EGifPutLine(gif_, row, r.width) == GIF_OK;
     }
-    if (progress) progress(static_cast<int>(f) + 1, static_cast<int>(frames.size()));
+    if (!ok) return Fail(failure, gif_->Error);
+    previous_ = frame;
+    ++count_;
+    return true;
   }
-  return true;
-}
+
+  bool Finish(Failure& failure) override {
+    if (!gif_) {
+      failure.message = path_ + ": no frames to write";
+      return false;
+    }
+    int error = 0;
+    const bool closed = EGifCloseFile(gif_, &error) == GIF_OK;
+    gif_ = nullptr;
+    if (!closed) {
+      RemovePartialOutput();
+      failure.message = path_ + ": cannot be written (" + GifError(error) + ")";
+      return false;
+    }
+    if (!pc::rename_file(temporary_, path_)) {
+      RemovePartialOutput();
+      failure.message = path_ + ": cannot be written";
+      return false;
+    }
+    SetPartialOutput("");
+    return true;
+  }
+
+ private:
+  bool Fail(Failure& failure, int code) {
+    failure.message = path_ + ": cannot be written (" + GifError(code) + ")";
+    return false;
+  }
+
+  bool Open(const Frame& first, Failure& failure) {
+    SetPartialOutput(temporary_);
+    // Created as any other file (giflib's own would be private to the
+    // user); giflib closes it.
+    const FileHandle handle = dos_create(temporary_.c_str());
+    int error = 0;
+    gif_ = handle > 0 ? EGifOpenFileHandle(handle, &error) : nullptr;
+    if (!gif_) {
+      if (handle > 0) dos_close(handle);
+      RemovePartialOutput();
+      failure.message = path_ + ": cannot be written" +
+                        (handle > 0 ? " (" + GifError(error) + ")" : "");
+      return false;
+    }
+    first_.width = first.width;
+    first_.height = first.height;
+    first_.palette = first.palette;
+    ColorMap global(first.palette);
+    EGifSetGifVersion(gif_, true);
+    // The loop count goes in the application extension browsers read.
+    const uint8_t loop[3] = {1, static_cast<uint8_t>(options_.loop & 0xFF),
+                             static_cast<uint8_t>(options_.loop >> 8)};
+    if (!global.map ||
+        EGifPutScreenDesc(gif_, first.width, first.height, 8, 0, global.map) !=
+            GIF_OK ||
+        EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+        EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") != GIF_OK ||
+        EGifPutExtensionBlock(gif_, 3, loop) != GIF_OK ||
+        EGifPutExtensionTrailer(gif_) != GIF_OK)
+      return Fail(failure, gif_->Error);
+    return true;
+  }
+
+  std::string path_;
+  std::string temporary_;
+  GifOptions options_;
+  GifFileType* gif_ = nullptr;
+  Frame first_;     // size and palette of the first frame (no pixels)
+  Frame previous_;  // the frame before, to find what changed
+  int count_ = 0;
+  GifClock clock_;
+};
 
 }  // namespace
 
-std::vector<int> GifDelays(const std::vector<Frame>& frames) {
-  std::vector<int> delays;
-  uint64_t end = 0;
-  uint64_t shown = 0;  // hundredths given out so far
-  for (const Frame& frame : frames) {
-    end += frame.duration;
-    const uint64_t due = (end + kUnitsPerHundredth / 2) / kUnitsPerHundredth;
-    // A GIF delay holds 16 bits; longer ones are cut there.
-    const uint64_t delay = std::min<uint64_t>(due - shown, 0xFFFF);
-    delays.push_back(static_cast<int>(delay));
-    shown += delay;
-  }
-  return delays;
+int GifClock::Next(uint64_t duration) {
+  end_ += duration;
+  const uint64_t due = (end_ + kUnitsPerHundredth / 2) / kUnitsPerHundredth;
+  // A GIF delay holds 16 bits; longer ones are cut there.
+  const uint64_t delay = std::min<uint64_t>(due - shown_, 0xFFFF);
+  shown_ += delay;
+  return static_cast<int>(delay);
 }
 
-bool WriteGif(const std::string& path, const std::vector<Frame>& frames,
-              const GifOptions& options, Failure& failure,
-              const Progress& progress) {
-  const std::string temporary = pc::temporary_beside(path);
-  SetPartialOutput(temporary);
-  int error = 0;
-  // Created as any other file (giflib's own would be private to the user);
-  // giflib closes it.
-  const FileHandle handle = dos_create(temporary.c_str());
-  GifFileType* gif = handle > 0 ? EGifOpenFileHandle(handle, &error) : nullptr;
-  if (!gif) {
-    if (handle > 0) dos_close(handle);
-    RemovePartialOutput();
-    failure.message = path + ": cannot be written" +
-                      (handle > 0 ? " (" + GifError(error) + ")" : "");
-    return false;
-  }
-  const bool written = WriteAll(gif, frames, options, progress);
-  const int write_error = gif->Error;
-  const bool closed = EGifCloseFile(gif, &error) == GIF_OK;
-  if (!written || !closed) {
-    failure.message = path + ": cannot be written (" +
-                      GifError(written ? error : write_error) + ")";
-    RemovePartialOutput();
-    return false;
-  }
-  if (!pc::rename_file(temporary, path)) {
-    failure.message = path + ": cannot be written";
-    RemovePartialOutput();
-    return false;
-  }
-  SetPartialOutput("");
-  return true;
+std::unique_ptr<FrameWriter> GifWriter(const std::string& path,
+                                       const GifOptions& options) {
+  return std::make_unique<GifStream>(path, options);
 }
 
 }  // namespace celconv

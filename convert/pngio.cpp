@@ -2,6 +2,7 @@
 // pictures in.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -123,27 +124,30 @@ bool ReadPng(const std::string& path, Frame& frame, Failure& failure) {
   return true;
 }
 
-bool WritePngFrames(const std::string& folder, const std::vector<Frame>& frames,
-                    std::vector<std::string>& written, Failure& failure,
-                    const Progress& progress) {
-  if (!pc::make_directory(folder)) {
-    failure.message = folder + ": cannot make the folder";
-    return false;
-  }
-  // Numbers as wide as the largest one, four digits at least, so that the
-  // names sort in order.
-  const int digits =
-      std::max<int>(4, static_cast<int>(std::to_string(frames.size()).size()));
-  for (size_t f = 0; f < frames.size(); ++f) {
-    std::string number = std::to_string(f + 1);
-    number.insert(0, digits - number.size(), '0');
-    const std::string name = "frame" + number + ".png";
-    const std::string path =
-        folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
+namespace {
+
+class PngStream final : public FrameWriter {
+ public:
+  PngStream(std::string folder, int count)
+      : folder_(std::move(folder)),
+        digits_(std::max<int>(4, static_cast<int>(std::to_string(count).size()))) {}
+
+  bool Add(const Frame& frame, Failure& failure) override {
+    if (number_ == 0 && !pc::make_directory(folder_)) {
+      failure.message = folder_ + ": cannot make the folder";
+      return false;
+    }
+    // Numbers as wide as the largest one, so that the names sort in order.
+    std::string number = std::to_string(++number_);
+    if (static_cast<int>(number.size()) < digits_)
+      number.insert(0, digits_ - number.size(), '0');
+    const std::string path = folder_ +
+                             (folder_.empty() || folder_.back() == '/' ? "" : "/") +
+                             "frame" + number + ".png";
     const std::string temporary = pc::temporary_beside(path);
     SetPartialOutput(temporary);
     File file(std::fopen(temporary.c_str(), "wb"));
-    bool ok = file && WriteIndexed(file.get(), frames[f]);
+    bool ok = file && WriteIndexed(file.get(), frame);
     ok = file && std::fclose(file.release()) == 0 && ok;
     if (!ok || !pc::rename_file(temporary, path)) {
       failure.message = path + ": cannot be written";
@@ -151,10 +155,25 @@ bool WritePngFrames(const std::string& folder, const std::vector<Frame>& frames,
       return false;
     }
     SetPartialOutput("");
-    written.push_back(path);
-    if (progress) progress(static_cast<int>(f) + 1, static_cast<int>(frames.size()));
+    return true;
   }
-  return true;
+
+  bool Finish(Failure& failure) override {
+    if (number_ > 0) return true;
+    failure.message = folder_ + ": no frames to write";
+    return false;
+  }
+
+ private:
+  std::string folder_;
+  int digits_;
+  int number_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameWriter> PngWriter(const std::string& folder, int count) {
+  return std::make_unique<PngStream>(folder, count);
 }
 
 }  // namespace celconv

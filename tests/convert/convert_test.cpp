@@ -308,21 +308,22 @@ TEST_F(CelConv, FlicsToGifShowTheirColoursAndTiming) {
   }
 }
 
-TEST(GifDelays, RoundTheEndOfEachFrameSoNothingDrifts) {
-  auto frames = [](int count, uint64_t duration) {
-    std::vector<celconv::Frame> out(count);
-    for (auto& f : out) f.duration = duration;
+TEST(GifClock, RoundTheEndOfEachFrameSoNothingDrifts) {
+  auto delays = [](int count, uint64_t duration) {
+    celconv::GifClock clock;
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i) out.push_back(clock.Next(duration));
     return out;
   };
   // 45 ms: 4.5 hundredths a frame, alternating 5 and 4 (ends at 4.5, 9, 13.5).
-  auto d = celconv::GifDelays(frames(100, 45 * celconv::kUnitsPerMilli));
+  auto d = delays(100, 45 * celconv::kUnitsPerMilli);
   EXPECT_EQ(std::vector<int>(d.begin(), d.begin() + 4), (std::vector<int>{5, 4, 5, 4}));
   int total = 0;
   for (int v : d) total += v;
   EXPECT_EQ(total, 450);
   // An FLI at speed 1: 1.3946 hundredths a frame; rounded each on its own
   // 100 frames would last 1.00 s instead of 1.39 s.
-  d = celconv::GifDelays(frames(100, celconv::kUnitsPerJiffy));
+  d = delays(100, celconv::kUnitsPerJiffy);
   total = 0;
   for (int v : d) {
     EXPECT_TRUE(v == 1 || v == 2);
@@ -515,6 +516,10 @@ TEST_F(CelConv, CommandLineMistakesAndFailuresAreToldOnStandardError) {
   celtest::WriteFile(dir.File("clip.fli"),
                      FliOf({celtest::PatternPicture(1)}, 5));
   celtest::WriteText(dir.File("text.txt"), "hello");
+  Bytes cut = FliOf({celtest::PatternPicture(1), celtest::PatternPicture(2),
+                     celtest::PatternPicture(3)}, 5);
+  cut.resize(cut.size() - 64000 - 2000);  // into frame 3
+  celtest::WriteFile(dir.File("cut.fli"), cut);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -534,6 +539,7 @@ TEST_F(CelConv, CommandLineMistakesAndFailuresAreToldOnStandardError) {
       {{"clip.fli", "clip.fli", "x.fli"}, 1,
        "celconv: clip.fli: only PNG pictures can be given as a sequence\n"},
       {{"clip.fli", "nofolder/x.gif"}, 1, "celconv: nofolder/x.gif: cannot be written"},
+      {{"cut.fli", "cut.gif"}, 1, "celconv: cut.fli: frame 3 of 3 is cut short or damaged\n"},
   };
   for (const Case& c : cases) {
     const auto r = Run(c.args);
@@ -544,6 +550,7 @@ TEST_F(CelConv, CommandLineMistakesAndFailuresAreToldOnStandardError) {
   // Nothing half written is left.
   for (const auto& entry : fs::directory_iterator(dir.path))
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.File("cut.gif")));
 
   auto r = Run({"--help"});
   EXPECT_EQ(r.exit_status, 0);
