@@ -205,14 +205,18 @@ TEST(FlcReader, DamagedChunksStayInsideThePicture) {
       {"colours past entry 255", 4, data({2}, {250, 10, 1, 2, 3, 4, 5, 6, 255, 0})},
       {"six-bit colours past entry 255", 11, data({1}, {255, 0, 1, 2, 3, 4, 5, 6})},
   };
-  for (const Case& c : cases) {
-    Guarded g(10, 10);
-    Bytes body = celtest::Chunk(c.type, c.chunk);
+  // One chunk as a frame, applied to a 10 x 10 picture.
+  auto apply = [](Guarded& g, const Case& c) {
+    const Bytes body = celtest::Chunk(c.type, c.chunk);
     FrameHeader frame{};
     frame.magic = kFrameMagic;
     frame.chunk_count = 1;
     frame.size = static_cast<uint32_t>(16 + body.size());
     flc_uncomp(g.screen, frame, body, false);
+  };
+  for (const Case& c : cases) {
+    Guarded g(10, 10);
+    apply(g, c);
     EXPECT_TRUE(g.GuardsIntact()) << c.name;
   }
   // Packets that run past the end of a line are cut there: the next line
@@ -221,12 +225,7 @@ TEST(FlcReader, DamagedChunksStayInsideThePicture) {
                         Case{"line delta", 12, data({0, 1}, {1, 1, -128, 4})},
                         Case{"byte run", 15, data({}, {1, 127, 4})}}) {
     Guarded g(10, 10);
-    Bytes body = celtest::Chunk(c.type, c.chunk);
-    FrameHeader frame{};
-    frame.magic = kFrameMagic;
-    frame.chunk_count = 1;
-    frame.size = static_cast<uint32_t>(16 + body.size());
-    flc_uncomp(g.screen, frame, body, false);
+    apply(g, c);
     EXPECT_NE(g.At(9, 0), 0) << c.name;
     for (int x = 0; x < 10; ++x) EXPECT_EQ(g.At(x, 1), 0) << c.name;
   }
