@@ -321,6 +321,17 @@ void RemovePartialOutput() {
   partial_output.clear();
 }
 
+bool PutInPlace(bool written, const std::string& temporary,
+                const std::string& path, Failure& failure) {
+  if (!written || !pc::rename_file(temporary, path)) {
+    RemovePartialOutput();
+    if (failure.message.empty()) failure.message = path + ": cannot be written";
+    return false;
+  }
+  SetPartialOutput("");
+  return true;
+}
+
 Kind Sniff(const std::string& path) {
   uint8_t head[8] = {};
   const FileHandle handle = dos_open(path.c_str(), 0);

@@ -124,6 +124,10 @@ class GifClock {
 // The file being written, removed if the program must end early.
 void RemovePartialOutput();
 void SetPartialOutput(const std::string& path);
+// Renames the finished temporary over `path` when `written`; otherwise, or
+// when that fails, removes it and says `path` cannot be written.
+bool PutInPlace(bool written, const std::string& temporary,
+                const std::string& path, Failure& failure);
 
 // ---- The program ------------------------------------------------------------------
 

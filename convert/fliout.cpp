@@ -60,13 +60,7 @@ class FliStream final : public FrameWriter {
     const int result = fli_end(handle_, header_, *previous_, *picture_);
     dos_close(handle_);
     handle_ = 0;
-    if (result != kFliOk || !pc::rename_file(temporary_, path_)) {
-      RemovePartialOutput();
-      failure.message = path_ + ": cannot be written";
-      return false;
-    }
-    SetPartialOutput("");
-    return true;
+    return PutInPlace(result == kFliOk, temporary_, path_, failure);
   }
 
  private:

@@ -112,18 +112,9 @@ class GifStream final : public FrameWriter {
     int error = 0;
     const bool closed = EGifCloseFile(gif_, &error) == GIF_OK;
     gif_ = nullptr;
-    if (!closed) {
-      RemovePartialOutput();
+    if (!closed)
       failure.message = path_ + ": cannot be written (" + GifError(error) + ")";
-      return false;
-    }
-    if (!pc::rename_file(temporary_, path_)) {
-      RemovePartialOutput();
-      failure.message = path_ + ": cannot be written";
-      return false;
-    }
-    SetPartialOutput("");
-    return true;
+    return PutInPlace(closed, temporary_, path_, failure);
   }
 
  private:

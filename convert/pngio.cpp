@@ -149,13 +149,7 @@ class PngStream final : public FrameWriter {
     File file(std::fopen(temporary.c_str(), "wb"));
     bool ok = file && WriteIndexed(file.get(), frame);
     ok = file && std::fclose(file.release()) == 0 && ok;
-    if (!ok || !pc::rename_file(temporary, path)) {
-      failure.message = path + ": cannot be written";
-      RemovePartialOutput();
-      return false;
-    }
-    SetPartialOutput("");
-    return true;
+    return PutInPlace(ok, temporary, path, failure);
   }
 
   bool Finish(Failure& failure) override {
