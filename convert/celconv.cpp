@@ -18,7 +18,7 @@ namespace {
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 
-constexpr std::string_view kVersion = "celconv (celwright) 1.2\n";
+constexpr std::string_view kVersion = "celconv (celwright) " CEL_VERSION "\n";
 constexpr std::string_view kHelp =
     "Usage: celconv [OPTION]... INPUT... OUTPUT\n"
     "Convert flic animations to and from animated GIF and PNG pictures.\n"

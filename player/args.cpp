@@ -48,6 +48,38 @@ constexpr std::string_view kHelp =
     "   Up Arrow  :   Increase playback speed.\n"
     " Down Arrow  :   Decrease playback speed.\n";
 
+// --help and --version answer as today's programs do, on standard output
+// with status 0; the DOS-style texts above stay as they were.
+constexpr std::string_view kVersion = "celview (celwright) " CEL_VERSION "\n";
+constexpr std::string_view kLongHelp =
+    "Usage: celview FILE [/r=LOOPS] [/s=SPEED] [/n] [/x | /e | /d] [/b]\n"
+    "  or:  celview /?\n"
+    "  or:  celview --help | --version\n"
+    "Play an FLI or FLC animation in a window, over and over until Escape.\n"
+    "\n"
+    "Options start with '/', in any order, upper or lower case:\n"
+    "  /r=LOOPS   play LOOPS passes (1 or more), then end\n"
+    "  /s=SPEED   delay between frames, 0 (fastest) to 999: in jiffies of\n"
+    "             1/72 s for an FLI, in milliseconds for an FLC;\n"
+    "             default: the file's own\n"
+    "  /n         say which memory the flic is held in, and wait for a key\n"
+    "  /x, /e     hold the flic in extended or expanded memory\n"
+    "  /d         play from the file on disk (the last of /x /e /d wins)\n"
+    "  /b         after playback, offer to write the speed in force into\n"
+    "             the file\n"
+    "  /?         the player's own help screen\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Keys: Escape ends, Space pauses and resumes, Up plays faster, Down\n"
+    "slower.\n"
+    "\n"
+    "Exit status: 0 after playback, a wrong command line or without a\n"
+    "display; 1 after the help screen of /?; 2 when FILE does not exist;\n"
+    "3 when it is not a flic; 4 when the memory asked for cannot hold it.\n"
+    "\n"
+    "See celview(1) for file names, the memory variables and headless runs.\n";
+
 // A decimal number with an optional sign from at most `width` characters,
 // stopping at the first other character; no digits read as 0.
 int32_t ReadNumber(std::string_view text, size_t width) {
@@ -135,5 +167,18 @@ void DisplayBanner() {
 }
 
 void DisplayHelp() { Say(kHelp); }
+
+LongOption FindLongOption(std::span<const char* const> args) {
+  for (const char* raw : args) {
+    const std::string_view arg(raw);
+    if (arg == "--help") return LongOption::help;
+    if (arg == "--version") return LongOption::version;
+  }
+  return LongOption::none;
+}
+
+void DisplayLongHelp() { Say(kLongHelp); }
+
+void DisplayVersion() { Say(kVersion); }
 
 }  // namespace celview

@@ -76,6 +76,16 @@ int CelView(std::span<const char* const> args) {
   // Closing the window means the same as Escape.
   pc::set_close_key(pc::kKeyEscape);
 
+  switch (FindLongOption(args)) {
+    case LongOption::help:
+      DisplayLongHelp();
+      return kStatusOk;
+    case LongOption::version:
+      DisplayVersion();
+      return kStatusOk;
+    case LongOption::none:
+      break;
+  }
   ResetArgs();
   flc_file = false;
   if (ParseArgs(args) == 0 || (filename[0] == '\0' && show_help == 0)) {

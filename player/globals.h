@@ -42,6 +42,14 @@ int ParseArgs(std::span<const char* const> args);
 void DisplayBanner();  // empty line, short banner, usage line
 void DisplayHelp();
 
+// "--help" or "--version" anywhere on the command line, the first one
+// given; either is answered before anything else is looked at. A file of
+// such a name is played as "./--help".
+enum class LongOption { none, help, version };
+LongOption FindLongOption(std::span<const char* const> args);
+void DisplayLongHelp();
+void DisplayVersion();
+
 // ---- Start-up (celview.cpp) -------------------------------------------------
 
 // What the directory search tells about the file.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,6 +212,47 @@ TEST_F(CelView, PrintsTextsAndEndsWithTheirStatus) {
   const auto r = Run({{"/?", "/n"}});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, kHelp);
+}
+
+// --help and --version come first, whatever else the line holds; neither
+// opens the display.
+TEST_F(CelView, AnswersHelpAndVersionBeforeAnythingElse) {
+  WriteFlic("clip.fli", 3, 2);
+  const std::string version = "celview (celwright) " CEL_VERSION "\n";
+  struct Case {
+    std::vector<std::string> args;
+    bool help;  // else the version
+  };
+  const std::vector<Case> cases = {
+      {{"--version"}, false},
+      {{"--help"}, true},
+      {{"clip.fli", "--help"}, true},
+      {{"--version", "--help"}, false},
+      {{"missing.fli", "/q", "--help"}, true},
+      {{"/?", "--version"}, false},
+  };
+  for (const auto& c : cases) {
+    const auto r = Run({c.args});
+    const std::string what = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.exit_status, 0) << what << "\n" << celtest::Describe(r);
+    EXPECT_EQ(r.err, "") << what;
+    EXPECT_TRUE(celtest::Modes(trace).empty()) << what;
+    if (!c.help) {
+      EXPECT_EQ(r.out, version) << what;
+      continue;
+    }
+    EXPECT_EQ(r.out.rfind("Usage: celview FILE", 0), 0u) << what;
+    std::stringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_LE(line.size(), 79u) << "too wide for a terminal: " << line;
+  }
+
+  // A file of such a name plays when given as a path.
+  std::filesystem::copy_file(dir.File("clip.fli"), dir.File("--help"));
+  const auto r = Run({{"./--help", "/r=1"}});
+  EXPECT_EQ(r.exit_status, 0) << celtest::Describe(r);
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(Shown().empty());
 }
 
 // ---- Where the frames are held ------------------------------------------------
