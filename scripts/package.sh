@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh dpkg-dev lintian
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
   -DCEL_TESTS=OFF -DCEL_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
@@ -15,5 +16,5 @@ rm -f build-deb/celwright_*.deb
 (cd build-deb && cpack -G DEB >/dev/null)
 deb=$(ls build-deb/celwright_*.deb)
 # Errors fail the build; warnings and notes are shown for a person to judge.
-lintian --info --display-info --fail-on error "$deb"
+lintian --display-info --fail-on error "$deb"
 echo "$deb"
