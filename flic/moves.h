@@ -95,7 +95,16 @@ class PieceLine {
     keep(line, std::make_index_sequence<(kWidth + 16) / 16>());
   }
 
-  // at + n <= kWidth.
+  // A packet of one piece: n <= 16, at + n <= kWidth.
+  void copy_piece(uint32_t at, const uint8_t* from, uint32_t n) {
+    store_piece(line_ + at, load_piece(from));
+    put_back(at + n);
+  }
+  void fill_piece(uint32_t at, uint8_t value, uint32_t n) {
+    store_piece(line_ + at, piece_of(value));
+    put_back(at + n);
+  }
+  // Any packet: at + n <= kWidth.
   void copy(uint32_t at, const uint8_t* from, uint32_t n) {
     store_piece(line_ + at, load_piece(from));
     for (uint32_t i = 16; i < n; i += 16)

@@ -35,7 +35,9 @@ void fii_unbrun(std::span<const uint8_t> data, MemScreen& screen) {
         const int size = static_cast<int8_t>(in[0]);
         if (size >= 0) {
           const uint32_t n = static_cast<uint32_t>(size);
-          if (x + n <= kFlicWidth)
+          if (n <= 16 && x + n <= kFlicWidth)
+            pieces.fill_piece(x, in[1], n);
+          else if (x + n <= kFlicWidth)
             pieces.fill(x, in[1], n);
           else if (x < kFlicWidth)
             fill_bytes(line + x, in[1], kFlicWidth - x);
@@ -43,7 +45,9 @@ void fii_unbrun(std::span<const uint8_t> data, MemScreen& screen) {
           in += 2;
         } else {
           const uint32_t n = static_cast<uint32_t>(-size);
-          if (x + n <= kFlicWidth)
+          if (n <= 16 && x + n <= kFlicWidth)
+            pieces.copy_piece(x, in + 1, n);
+          else if (x + n <= kFlicWidth)
             pieces.copy(x, in + 1, n);
           else if (x < kFlicWidth)
             copy_bytes(line + x, in + 1, kFlicWidth - x);

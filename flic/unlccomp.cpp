@@ -44,7 +44,9 @@ void fii_unlccomp(std::span<const uint8_t> data, MemScreen& screen) {
         const int size = static_cast<int8_t>(in[1]);
         if (size > 0) {
           const uint32_t n = static_cast<uint32_t>(size);
-          if (at + n <= kFlicWidth)
+          if (n <= 16 && at + n <= kFlicWidth)
+            pieces.copy_piece(at, in + 2, n);
+          else if (at + n <= kFlicWidth)
             pieces.copy(at, in + 2, n);
           else if (at < kFlicWidth)
             copy_bytes(line + at, in + 2, kFlicWidth - at);
@@ -52,7 +54,9 @@ void fii_unlccomp(std::span<const uint8_t> data, MemScreen& screen) {
           in += 2 + n;
         } else if (size < 0) {
           const uint32_t n = static_cast<uint32_t>(-size);
-          if (at + n <= kFlicWidth)
+          if (n <= 16 && at + n <= kFlicWidth)
+            pieces.fill_piece(at, in[2], n);
+          else if (at + n <= kFlicWidth)
             pieces.fill(at, in[2], n);
           else if (at < kFlicWidth)
             fill_bytes(line + at, in[2], kFlicWidth - at);
