@@ -170,6 +170,7 @@ void run_scene(benchmark::State& state, scenes::Kind kind) {
 }
 
 void BM_DecodeBusy(benchmark::State& state) { run_scene(state, scenes::kBusy); }
+void BM_DecodeBroad(benchmark::State& state) { run_scene(state, scenes::kBroad); }
 void BM_DecodeLight(benchmark::State& state) { run_scene(state, scenes::kLight); }
 
 void BM_Memcpy64000(benchmark::State& state) {
@@ -185,6 +186,7 @@ void BM_Memcpy64000(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DecodeBusy);
+BENCHMARK(BM_DecodeBroad);
 BENCHMARK(BM_DecodeLight);
 BENCHMARK(BM_DecodeByteRun);
 BENCHMARK(BM_DecodeCopy);

@@ -27,7 +27,7 @@ void paint_scene(std::vector<uint8_t>& pixels, int shift) {
       pixels[y * kFlicWidth + x] = static_cast<uint8_t>(((x + shift) / 9 + y / 7) % 64);
 }
 
-enum Case { kUnchanged, kSmall, kHalf, kNoise, kBusy, kLight };
+enum Case { kUnchanged, kSmall, kHalf, kNoise, kBusy, kBroad, kLight };
 
 Pair make_pair(Case which) {
   Pair pair;
@@ -54,12 +54,13 @@ Pair make_pair(Case which) {
       for (auto& b : pair.after) b = static_cast<uint8_t>(random());
       break;
     }
-    case kBusy:  // every line changes in many short stretches
+    case kBusy:   // every line changes in many short stretches
+    case kBroad:  // every line changes in fewer, longer ones
     case kLight: {  // a few sprites move
       static const scenes::Scene scene;
-      const bool busy = which == kBusy;
-      pair.before = busy ? scene.busy(20) : scene.light(20);
-      pair.after = busy ? scene.busy(21) : scene.light(21);
+      const bool broad = which == kBroad;
+      pair.before = which == kLight ? scene.light(20) : scene.busy(20, broad);
+      pair.after = which == kLight ? scene.light(21) : scene.busy(21, broad);
       break;
     }
   }
@@ -98,6 +99,7 @@ BENCHMARK_CAPTURE(BM_Encode, small, kSmall);
 BENCHMARK_CAPTURE(BM_Encode, half, kHalf);
 BENCHMARK_CAPTURE(BM_Encode, noise, kNoise);
 BENCHMARK_CAPTURE(BM_Encode, busy, kBusy);
+BENCHMARK_CAPTURE(BM_Encode, broad, kBroad);
 BENCHMARK_CAPTURE(BM_Encode, light, kLight);
 BENCHMARK_CAPTURE(BM_Memcmp, unchanged, kUnchanged);
 BENCHMARK_CAPTURE(BM_Memcmp, busy, kBusy);

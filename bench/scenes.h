@@ -2,7 +2,9 @@
 // Picture sequences shared by the codec benchmarks, coded by the library's
 // own coder so that the frames are those the editor writes:
 // - busy: a banded landscape scrolling one pixel a frame under flat discs
-//   that drift, so every line changes in many short stretches;
+//   that drift, so every line changes in many short stretches (bands 3 to
+//   14 pixels wide: about 6000 packets a frame);
+// - broad: the same with bands 6 to 28 pixels wide (about 3400 packets);
 // - light: a still landscape with a few patterned sprites moving over it,
 //   about half the lines changed in a few stretches each.
 
@@ -26,11 +28,15 @@ inline uint32_t hash(uint32_t v) {
 }
 
 struct Scene {
-  Bytes ground;  // the landscape, wider than the screen for scrolling
+  // The landscapes, wider than the screen for scrolling.
   static constexpr int kGroundWidth = 1024;
-  Scene() : ground(static_cast<size_t>(kGroundWidth) * kFlicHeight) {
-    // Bands 3 to 14 pixels wide; their edges and colours change every
-    // few rows, so lines differ from each other.
+  Bytes ground = landscape(3, 12);
+  Bytes broad_ground = landscape(6, 23);
+
+  // Bands `narrowest` to narrowest + spread - 1 pixels wide; their edges
+  // and colours change every few rows, so lines differ from each other.
+  static Bytes landscape(int narrowest, int spread) {
+    Bytes ground(static_cast<size_t>(kGroundWidth) * kFlicHeight);
     for (int y = 0; y < kFlicHeight; ++y) {
       const int group = y / 6;
       int band = static_cast<int>(hash(group) % 5);
@@ -38,19 +44,21 @@ struct Scene {
       for (int x = 0; x < kGroundWidth; ++x) {
         if (--left == 0) {
           ++band;
-          left = 3 + static_cast<int>(hash(band * 31 + group % 3) % 12);
+          left = narrowest + static_cast<int>(hash(band * 31 + group % 3) % spread);
         }
         ground[y * kGroundWidth + x] =
             static_cast<uint8_t>(16 + (band * 7 + group * 3) % 96);
       }
     }
+    return ground;
   }
 
-  Bytes busy(int k) const {
+  Bytes busy(int k, bool broad = false) const {
     Bytes p(kFlicPixels);
     const int scroll = k % (kGroundWidth - kFlicWidth);
+    const Bytes& from = broad ? broad_ground : ground;
     for (int y = 0; y < kFlicHeight; ++y)
-      std::memcpy(&p[y * kFlicWidth], &ground[y * kGroundWidth + scroll],
+      std::memcpy(&p[y * kFlicWidth], &from[y * kGroundWidth + scroll],
                   kFlicWidth);
     for (int d = 0; d < 6; ++d) {
       const int r = 14 + d * 4;
@@ -92,7 +100,7 @@ struct Scene {
   }
 };
 
-enum Kind { kBusy, kLight };
+enum Kind { kBusy, kBroad, kLight };
 
 // The frames of a sequence as the writer stores them (frame 1 full), header
 // included; each one's offset is kept for readers that want them one by one.
@@ -111,7 +119,7 @@ inline Flic make_flic(Kind kind, int frames) {
   Bytes previous(kFlicPixels, 0);
   Bytes buffer(kMaxFrameBytes);
   for (int k = 0; k < frames; ++k) {
-    Bytes picture = kind == kBusy ? scene.busy(k) : scene.light(k);
+    Bytes picture = kind == kLight ? scene.light(k) : scene.busy(k, kind == kBroad);
     const uint32_t length =
         fli_comp_frame(buffer.data(), previous.data(), palette.data(),
                        picture.data(), palette.data(),
