@@ -5,8 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/scenes.h"
 #include "flic/flic.h"
 
+// The library ends the program through this on exhausted memory; the
+// benchmark has nothing to put back.
 void Cleanup() {}
 
 namespace {
@@ -125,9 +128,9 @@ void run_decode(benchmark::State& state, int kind) {
   if (kind != kChunkLineDelta &&
       std::memcmp(screen->pixels, picture(kFrames - 1).data(), kFlicPixels))
     state.SkipWithError("decoded picture differs");
-  state.counters["frames_per_second"] = benchmark::Counter(
+  state.counters["time_per_frame"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kFrames,
-      benchmark::Counter::kIsRate);
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["bytes_per_frame"] =
       static_cast<double>(flic.size()) / kFrames;
 }
@@ -136,6 +139,40 @@ void BM_DecodeByteRun(benchmark::State& state) { run_decode(state, kChunkByteRun
 void BM_DecodeCopy(benchmark::State& state) { run_decode(state, kChunkCopy); }
 void BM_DecodeLineDelta(benchmark::State& state) { run_decode(state, kChunkLineDelta); }
 
+// The delta frames of a scene (frame 1 excluded), from its first picture.
+void run_scene(benchmark::State& state, scenes::Kind kind) {
+  constexpr int kSceneFrames = 64;
+  const scenes::Flic flic = scenes::make_flic(kind, kSceneFrames);
+  MemScreenPtr screen = aa_alloc_mem_screen();
+  const std::span<const uint8_t> deltas(flic.bytes.data() + flic.frame_at[1],
+                                        flic.bytes.size() - flic.frame_at[1]);
+  for (auto _ : state) {
+    std::memcpy(screen->pixels, flic.pictures[0].data(), kFlicPixels);
+    size_t at = 0;
+    while (at < deltas.size()) {
+      FrameHeader frame;
+      std::memcpy(&frame, &deltas[at], kFrameHeaderBytes);
+      fli_uncomp(*screen, frame,
+                 deltas.subspan(at + kFrameHeaderBytes,
+                                frame.size - kFrameHeaderBytes),
+                 false);
+      at += frame.size;
+    }
+    benchmark::DoNotOptimize(screen->pixels[0]);
+  }
+  if (std::memcmp(screen->pixels, flic.pictures.back().data(), kFlicPixels))
+    state.SkipWithError("decoded picture differs");
+  const double frames = kSceneFrames - 1;
+  state.counters["time_per_frame"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * frames,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["bytes_per_frame"] = static_cast<double>(deltas.size()) / frames;
+}
+
+void BM_DecodeBusy(benchmark::State& state) { run_scene(state, scenes::kBusy); }
+void BM_DecodeBroad(benchmark::State& state) { run_scene(state, scenes::kBroad); }
+void BM_DecodeLight(benchmark::State& state) { run_scene(state, scenes::kLight); }
+
 void BM_Memcpy64000(benchmark::State& state) {
   const Bytes source = picture(0);
   Bytes target(kFlicPixels);
@@ -143,10 +180,14 @@ void BM_Memcpy64000(benchmark::State& state) {
     std::memcpy(target.data(), source.data(), kFlicPixels);
     benchmark::ClobberMemory();
   }
-  state.counters["frames_per_second"] = benchmark::Counter(
-      static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["time_per_frame"] = benchmark::Counter(
+      static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+BENCHMARK(BM_DecodeBusy);
+BENCHMARK(BM_DecodeBroad);
+BENCHMARK(BM_DecodeLight);
 BENCHMARK(BM_DecodeByteRun);
 BENCHMARK(BM_DecodeCopy);
 BENCHMARK(BM_DecodeLineDelta);

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/scenes.h"
 #include "flic/flic.h"
 
 // Nothing to clean up: the benchmark owns no files or display.
@@ -26,7 +27,7 @@ void paint_scene(std::vector<uint8_t>& pixels, int shift) {
       pixels[y * kFlicWidth + x] = static_cast<uint8_t>(((x + shift) / 9 + y / 7) % 64);
 }
 
-enum Case { kUnchanged, kSmall, kHalf, kNoise };
+enum Case { kUnchanged, kSmall, kHalf, kNoise, kBusy, kBroad, kLight };
 
 Pair make_pair(Case which) {
   Pair pair;
@@ -53,12 +54,21 @@ Pair make_pair(Case which) {
       for (auto& b : pair.after) b = static_cast<uint8_t>(random());
       break;
     }
+    case kBusy:   // every line changes in many short stretches
+    case kBroad:  // every line changes in fewer, longer ones
+    case kLight: {  // a few sprites move
+      static const scenes::Scene scene;
+      const bool broad = which == kBroad;
+      pair.before = which == kLight ? scene.light(20) : scene.busy(20, broad);
+      pair.after = which == kLight ? scene.light(21) : scene.busy(21, broad);
+      break;
+    }
   }
   return pair;
 }
 
-void BM_Encode(benchmark::State& state) {
-  const Pair pair = make_pair(static_cast<Case>(state.range(0)));
+void BM_Encode(benchmark::State& state, Case which) {
+  const Pair pair = make_pair(which);
   std::vector<uint8_t> buffer(kMaxFrameBytes);
   uint32_t length = 0;
   for (auto _ : state) {
@@ -71,10 +81,10 @@ void BM_Encode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFlicPixels);
 }
 
-void BM_Memcmp(benchmark::State& state) {
+void BM_Memcmp(benchmark::State& state, Case which) {
   // memcmp stops at the first difference; the unchanged case shows the
   // cost of reading both pictures whole.
-  const Pair pair = make_pair(static_cast<Case>(state.range(0)));
+  const Pair pair = make_pair(which);
   for (auto _ : state) {
     int result = std::memcmp(pair.before.data(), pair.after.data(), kFlicPixels);
     benchmark::DoNotOptimize(result);
@@ -82,14 +92,16 @@ void BM_Memcmp(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFlicPixels);
 }
 
-void cases(benchmark::internal::Benchmark* b) {
-  b->ArgName("case");
-  for (int c : {kUnchanged, kSmall, kHalf, kNoise}) b->Arg(c);
-}
-
 }  // namespace
 
-BENCHMARK(BM_Encode)->Apply(cases);
-BENCHMARK(BM_Memcmp)->Apply(cases);
+BENCHMARK_CAPTURE(BM_Encode, unchanged, kUnchanged);
+BENCHMARK_CAPTURE(BM_Encode, small, kSmall);
+BENCHMARK_CAPTURE(BM_Encode, half, kHalf);
+BENCHMARK_CAPTURE(BM_Encode, noise, kNoise);
+BENCHMARK_CAPTURE(BM_Encode, busy, kBusy);
+BENCHMARK_CAPTURE(BM_Encode, broad, kBroad);
+BENCHMARK_CAPTURE(BM_Encode, light, kLight);
+BENCHMARK_CAPTURE(BM_Memcmp, unchanged, kUnchanged);
+BENCHMARK_CAPTURE(BM_Memcmp, busy, kBusy);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "flic/flic.h"
+#include "flic/scan.h"
 
 namespace {
 
@@ -29,15 +30,20 @@ uint8_t* fii_brun(const uint8_t* pixels, const uint8_t* /*unused*/,
                   uint8_t* output, int bytes_per_row, int rows) {
   uint8_t* out = output;
   uint32_t total = 0;
+  flic_scan::MaskStore repeats(bytes_per_row);
+  const flic_scan::Mask same{repeats.words()};
   for (int y = 0; y < rows; ++y) {
     const uint8_t* line = pixels + static_cast<size_t>(y) * bytes_per_row;
+    flic_scan::same_bits(line, bytes_per_row, repeats.words());
     uint8_t* line_start = out;
     uint8_t* count_byte = out++;
     int packets = 0;
     int literal = 0;  // start of the literal stretch
     int x = 0;
     while (bytes_per_row - x >= 3) {
-      const int run = i86_bsame(line + x, std::min(kMaxPacket, bytes_per_row - x));
+      // The byte here and as many after it as equal it, 127 at most.
+      const int run =
+          1 + same.ones_from(x, std::min(kMaxPacket, bytes_per_row - x) - 1);
       if (run < 3) {
         ++x;
         continue;

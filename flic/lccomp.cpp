@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "flic/flic.h"
+#include "flic/scan.h"
 
 namespace {
 
@@ -13,15 +14,18 @@ void put16(uint8_t* out, int value) {
   out[1] = static_cast<uint8_t>(value >> 8);
 }
 
-// One changed line: packets of skip, then a run or a literal.
-uint8_t* code_line(const uint8_t* old_line, const uint8_t* new_line,
-                   int width, uint8_t* out) {
+// One changed line: packets of skip, then a run or a literal. `equal` and
+// `same` are the line's masks: unchanged bytes, and bytes equal to the next.
+// Most packets are settled by the 64 bits of each mask from their first
+// byte on; the searches over the masks take the rest.
+uint8_t* code_line(flic_scan::Mask equal, flic_scan::Mask same,
+                   const uint8_t* new_line, int width, uint8_t* out) {
   uint8_t* count_byte = out++;
   int packets = 0;
   int x = 0;
   int left = width;
-  while (left > 0) {
-    int skip = i86_bcompare(old_line + x, new_line + x, left);
+  int skip = equal.ones_from(0, left);
+  for (;;) {
     left -= skip;
     if (left == 0) break;  // unchanged to the end of the line
     // A skip byte holds 255 at most: bridge longer gaps with one copied,
@@ -45,21 +49,40 @@ uint8_t* code_line(const uint8_t* old_line, const uint8_t* new_line,
       break;
     }
     const int window = std::min(left, kMaxPacket);
-    const int run = i86_bsame(new_line + x, window);
+    const uint64_t unchanged = equal.window(x);
+    const uint64_t repeated = same.window(x);
+    // The byte here and as many after it as equal it, within the window.
+    const int repeats = std::countr_one(repeated);
+    const int run = repeats < 63 ? std::min(window, 1 + repeats)
+                                 : 1 + same.ones_from(x, window - 1);
     int length;
     if (run >= 4) {
-      length = fii_tnskip(old_line + x, new_line + x, run, 4);
+      length = run < 64 ? flic_scan::skip_to_unchanged_bits(unchanged, run, 4)
+                        : flic_scan::skip_to_unchanged(equal, x, run, 4);
       *out++ = static_cast<uint8_t>(-length);
       *out++ = new_line[x];
     } else {
-      const int changed = fii_tnskip(old_line + x, new_line + x, window, 3);
-      length = fii_tnsame(new_line + x, changed, 4);
+      // Three unchanged bytes starting in the first 62 end the stretch
+      // wherever the window ends.
+      const uint64_t three = flic_scan::detail::run_starts(unchanged, 3) &
+                             flic_scan::detail::low_bits(62);
+      const int changed =
+          window < 64 ? flic_scan::skip_to_unchanged_bits(unchanged, window, 3)
+          : three != 0 ? std::countr_zero(three)
+                       : flic_scan::skip_to_unchanged(equal, x, window, 3);
+      length = changed <= 64 ? flic_scan::first_long_run_bits(repeated, changed, 4)
+                             : flic_scan::first_long_run(same, x, changed, 4);
       *out++ = static_cast<uint8_t>(length);
       std::memcpy(out, new_line + x, static_cast<size_t>(length));
       out += length;
     }
     x += length;
     left -= length;
+    if (left == 0) break;
+    // The unchanged bytes after the packet, from the same bits while they
+    // last.
+    const int after = length < 64 ? std::countr_one(unchanged >> length) : 64;
+    skip = after < 64 - length ? std::min(after, left) : equal.ones_from(x, left);
   }
   *count_byte = static_cast<uint8_t>(packets);
   return out;
@@ -79,6 +102,7 @@ uint8_t* fii_lccomp(const uint8_t* previous_pixels, const uint8_t* pixels,
   if (first >= rows) return output + 2;  // nothing changed: chunk is dropped
 
   uint8_t* out = output + 4;  // the line count follows the first line
+  flic_scan::MaskStore equal(bytes_per_row), same(bytes_per_row);
   uint8_t* last_end = out;
   int last = first;
   uint32_t total = 0;
@@ -89,7 +113,9 @@ uint8_t* fii_lccomp(const uint8_t* previous_pixels, const uint8_t* pixels,
     if (std::memcmp(old_line, new_line, row_bytes) == 0) {
       *out++ = 0;
     } else {
-      out = code_line(old_line, new_line, bytes_per_row, out);
+      flic_scan::equal_bits(old_line, new_line, bytes_per_row, equal.words());
+      flic_scan::same_bits(new_line, bytes_per_row, same.words());
+      out = code_line({equal.words()}, {same.words()}, new_line, bytes_per_row, out);
       last = y;
       last_end = out;
     }

@@ -1,8 +1,22 @@
 // Line-delta chunks: the changed pixels of a run of lines.
 #include <algorithm>
-#include <cstring>
 
 #include "flic/flic.h"
+#include "flic/moves.h"
+
+using flic_moves::copy_bytes;
+using flic_moves::fill_bytes;
+using flic_moves::PieceLine;
+
+namespace {
+
+// The most input a packet can take, and what a piece may read past it.
+constexpr ptrdiff_t kLongestPacket = 2 + 127;
+constexpr ptrdiff_t kPieceSlack = 16;
+// Lines of fewer packets are not worth copying first.
+constexpr unsigned kFewPackets = 3;
+
+}  // namespace
 
 void fii_unlccomp(std::span<const uint8_t> data, MemScreen& screen) {
   if (data.size() < 4) return;
@@ -20,6 +34,41 @@ void fii_unlccomp(std::span<const uint8_t> data, MemScreen& screen) {
         std::min<uint32_t>(kFlicWidth, screen.pixel_bytes - row_start);
     unsigned packets = *in++;
     uint32_t x = 0;
+    if (packets >= kFewPackets &&
+        screen.pixel_bytes - row_start >= kFlicWidth + kPieceSlack &&
+        end - in >= packets * kLongestPacket + kPieceSlack) {
+      // Every packet of this line is in the data: no checks but the edge.
+      PieceLine pieces(line);
+      for (; packets > 0; --packets) {
+        const uint32_t at = x + in[0];
+        const int size = static_cast<int8_t>(in[1]);
+        if (size > 0) {
+          const uint32_t n = static_cast<uint32_t>(size);
+          if (n <= 16 && at + n <= kFlicWidth)
+            pieces.copy_piece(at, in + 2, n);
+          else if (at + n <= kFlicWidth)
+            pieces.copy(at, in + 2, n);
+          else if (at < kFlicWidth)
+            copy_bytes(line + at, in + 2, kFlicWidth - at);
+          x = at + n;
+          in += 2 + n;
+        } else if (size < 0) {
+          const uint32_t n = static_cast<uint32_t>(-size);
+          if (n <= 16 && at + n <= kFlicWidth)
+            pieces.fill_piece(at, in[2], n);
+          else if (at + n <= kFlicWidth)
+            pieces.fill(at, in[2], n);
+          else if (at < kFlicWidth)
+            fill_bytes(line + at, in[2], kFlicWidth - at);
+          x = at + n;
+          in += 3;
+        } else {
+          x = at;
+          in += 2;
+        }
+      }
+      continue;
+    }
     for (; packets > 0; --packets) {
       if (end - in < 2) return;
       x += in[0];
@@ -28,14 +77,14 @@ void fii_unlccomp(std::span<const uint8_t> data, MemScreen& screen) {
       if (size > 0) {
         const uint32_t available = static_cast<uint32_t>(end - in);
         const uint32_t n = std::min<uint32_t>(size, available);
-        if (x < width) std::memcpy(line + x, in, std::min(n, width - x));
+        if (x < width) copy_bytes(line + x, in, std::min(n, width - x));
         if (n < static_cast<uint32_t>(size)) return;
         in += n;
         x += n;
       } else if (size < 0) {
         if (in == end) return;
         const uint32_t n = static_cast<uint32_t>(-size);
-        if (x < width) std::memset(line + x, *in, std::min(n, width - x));
+        if (x < width) fill_bytes(line + x, *in, std::min(n, width - x));
         ++in;
         x += n;
       }

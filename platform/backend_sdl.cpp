@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -136,6 +137,11 @@ class Sdl final : public Backend {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window's surface as the windowing system's own shared memory:
+    // sending a few changed rectangles then costs only those. Through a
+    // renderer every update would redraw the whole window, which without a
+    // graphics card is most of a playing program's time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Without a Wayland session its client library only complains on the
     // terminal before SDL moves on to the next driver.
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
@@ -159,15 +165,23 @@ class Sdl final : public Backend {
     if (window_) {
       SDL_SetWindowMinimumSize(window_, std::min(aspect_width(), 320),
                                std::min(aspect_height(), 240));
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-      if (!renderer_)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      // The window's own surface lets a presentation send only what
+      // changed; without one, a renderer redraws the whole window.
+      if (!SDL_GetWindowSurface(window_)) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_)
+          renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_)
+          texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
+                                       SDL_TEXTUREACCESS_STREAMING,
+                                       width_, height_);
+        if (!texture_) {
+          close_display();
+          return false;
+        }
+      }
     }
-    if (renderer_)
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
-                                   SDL_TEXTUREACCESS_STREAMING, width_,
-                                   height_);
-    if (!texture_) {
+    if (!window_) {
       close_display();
       return false;
     }
@@ -176,6 +190,9 @@ class Sdl final : public Backend {
     keys_.clear();
     shadow_.assign(shadow_bytes(), 0);
     rgb_.assign(static_cast<size_t>(width_) * height_ * 3, 0);
+    shown_.assign(static_cast<size_t>(width_) * height_, 0);
+    composed_.assign(static_cast<size_t>(width_) * height_, 0);
+    surface_ = nullptr;
     dirty_ = true;
     return true;
   }
@@ -186,6 +203,7 @@ class Sdl final : public Backend {
     if (window_) SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
+    surface_ = nullptr;
     if (window_ || SDL_WasInit(SDL_INIT_VIDEO))
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
     window_ = nullptr;
@@ -326,7 +344,10 @@ class Sdl final : public Backend {
 
   SDL_Rect picture_rect() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (renderer_)
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else
+      SDL_GetWindowSize(window_, &w, &h);
     const int aw = aspect_width(), ah = aspect_height();
     const int scale = std::min(w / aw, h / ah);
     int rw, rh;
@@ -460,14 +481,26 @@ class Sdl final : public Backend {
     if (now - last_present_ < kRetracePeriod) return;
     last_present_ = now;
     pump();
+    const uint8_t* regs = dac_registers();
     const PointerOverlay& pointer = pointer_overlay();
-    if (!dirty_ && !display_differs(shadow_.data()) &&
+    const size_t bytes = static_cast<size_t>(width_) * height_;
+    const bool colours_changed =
+        std::memcmp(shadow_.data() + bytes, regs, 768) != 0;
+    if (!dirty_ && !colours_changed && !display_differs(shadow_.data()) &&
         same_overlay(pointer, shown_pointer_))
       return;
     snapshot_display(shadow_.data());
     shown_pointer_ = pointer;
+    const bool everything = dirty_ || colours_changed;
     dirty_ = false;
     active_at_ = now;
+    if (renderer_)
+      present_with_renderer();
+    else
+      present_on_surface(everything);
+  }
+
+  void present_with_renderer() {
     render_rgb(rgb_.data(), true);
     SDL_UpdateTexture(texture_, nullptr, rgb_.data(), width_ * 3);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -475,6 +508,132 @@ class Sdl final : public Backend {
     const SDL_Rect r = picture_rect();
     SDL_RenderCopy(renderer_, texture_, nullptr, &r);
     SDL_RenderPresent(renderer_);
+  }
+
+  // Scales the picture onto the window's surface itself and sends the
+  // window only the rectangles whose pixels changed since the last
+  // showing (all of it after a change of colours or of the window).
+  void present_on_surface(bool everything) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const SDL_Rect r = picture_rect();
+    if (surface != surface_ || r.w != shown_rect_.w || r.h != shown_rect_.h ||
+        r.x != shown_rect_.x || r.y != shown_rect_.y) {
+      surface_ = surface;
+      shown_rect_ = r;
+      everything = true;
+      // Each window column and row, the picture's column and row it shows.
+      source_x_.resize(static_cast<size_t>(r.w));
+      for (int x = 0; x < r.w; ++x) source_x_[x] = static_cast<int>(static_cast<int64_t>(x) * width_ / r.w);
+    }
+    if (everything) map_colours(surface->format);
+    detail::compose_indices(composed_.data(), true);
+
+    std::vector<SDL_Rect>& changed = changed_rects_;
+    changed.clear();
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (everything) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      draw(surface, 0, height_ - 1, 0, width_ - 1);
+      shown_ = composed_;
+    } else {
+      // Bands of changed rows, each as wide as its changes reach.
+      for (int y = 0; y < height_;) {
+        if (!row_changed(y)) {
+          ++y;
+          continue;
+        }
+        int first_col = width_, last_col = -1;
+        const int top = y;
+        for (; y < height_ && row_changed(y); ++y) {
+          const uint8_t* now_row = &composed_[row_offset(y)];
+          const uint8_t* was_row = &shown_[row_offset(y)];
+          int a = 0, b = width_ - 1;
+          while (now_row[a] == was_row[a]) ++a;
+          while (now_row[b] == was_row[b]) --b;
+          first_col = std::min(first_col, a);
+          last_col = std::max(last_col, b);
+          std::memcpy(&shown_[row_offset(y)], now_row, width_);
+        }
+        changed.push_back(draw(surface, top, y - 1, first_col, last_col));
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (everything)
+      SDL_UpdateWindowSurface(window_);
+    else if (!changed.empty())
+      SDL_UpdateWindowSurfaceRects(window_, changed.data(),
+                                   static_cast<int>(changed.size()));
+  }
+
+  bool row_changed(int y) const {
+    return std::memcmp(&composed_[row_offset(y)], &shown_[row_offset(y)],
+                       width_) != 0;
+  }
+
+  size_t row_offset(int y) const { return static_cast<size_t>(y) * width_; }
+
+  // The colour registers as pixels of the surface's format.
+  void map_colours(const SDL_PixelFormat* format) {
+    const uint8_t* regs = dac_registers();
+    for (int i = 0; i < 256; ++i) {
+      auto wide = [&](int k) {
+        const uint8_t v = regs[i * 3 + k];
+        return static_cast<uint8_t>((v << 2) | (v >> 4));
+      };
+      colours_[i] = SDL_MapRGB(format, wide(0), wide(1), wide(2));
+    }
+  }
+
+  // Draws the picture's rows top..bottom, columns left..right where they
+  // fall on the window; returns the window rectangle drawn. A window pixel
+  // shows the picture pixel its position maps to, whatever is drawn with
+  // it, so no seam shows between rectangles drawn at different times.
+  SDL_Rect draw(SDL_Surface* surface, int top, int bottom, int left,
+                int right) {
+    const SDL_Rect& r = shown_rect_;
+    // The window pixels whose picture pixel lies in the range.
+    auto first_on = [](int p, int out, int in) {
+      return static_cast<int>((static_cast<int64_t>(p) * out + in - 1) / in);
+    };
+    const int x0 = first_on(left, r.w, width_);
+    const int x1 = first_on(right + 1, r.w, width_);
+    const int y0 = first_on(top, r.h, height_);
+    const int y1 = first_on(bottom + 1, r.h, height_);
+    const int bytes = surface->format->BytesPerPixel;
+    uint8_t* pixels = static_cast<uint8_t*>(surface->pixels);
+    int last_source_row = -1;
+    uint8_t* last_row = nullptr;
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* row = pixels + static_cast<ptrdiff_t>(r.y + y) * surface->pitch +
+                     static_cast<ptrdiff_t>(r.x + x0) * bytes;
+      const int source_row =
+          static_cast<int>(static_cast<int64_t>(y) * height_ / r.h);
+      if (source_row == last_source_row) {
+        // Rows that show the same picture row are copies of the first.
+        std::memcpy(row, last_row, static_cast<size_t>(x1 - x0) * bytes);
+        continue;
+      }
+      const uint8_t* source = &composed_[row_offset(source_row)];
+      if (bytes == 4) {
+        auto* out = reinterpret_cast<uint32_t*>(row);
+        for (int x = x0; x < x1; ++x) *out++ = colours_[source[source_x_[x]]];
+      } else {
+        uint8_t* out = row;
+        for (int x = x0; x < x1; ++x, out += bytes) {
+          const uint32_t c = colours_[source[source_x_[x]]];
+          if (bytes == 2)
+            *reinterpret_cast<uint16_t*>(out) = static_cast<uint16_t>(c);
+          else if (bytes == 3)
+            std::memcpy(out, &c, 3);  // the surface's byte order matches
+          else
+            *out = static_cast<uint8_t>(c);
+        }
+      }
+      last_source_row = source_row;
+      last_row = row;
+    }
+    return {r.x + x0, r.y + y0, x1 - x0, y1 - y0};
   }
 
   SDL_Window* window_ = nullptr;
@@ -495,6 +654,16 @@ class Sdl final : public Backend {
   int height_ = kScreenHeight;
   std::vector<uint8_t> shadow_;
   std::vector<uint8_t> rgb_;
+  // Presenting on the window's surface: the picture as last shown (pointer
+  // included), the one to show, the colours as surface pixels and the
+  // window column each picture column lands on.
+  SDL_Surface* surface_ = nullptr;
+  SDL_Rect shown_rect_{};
+  std::vector<uint8_t> shown_;
+  std::vector<uint8_t> composed_;
+  std::array<uint32_t, 256> colours_{};
+  std::vector<int> source_x_;
+  std::vector<SDL_Rect> changed_rects_;
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/gxkit.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -117,7 +120,7 @@ int GXCREATEVIRTUAL(int kind, GXHEADER& header, int display_type, int width,
   if (bytes > pool->free) return gxERR_MEMORY;
   GXDESTROYVIRTUAL(header);
   try {
-    header.store.assign(static_cast<size_t>(bytes), 0);
+    header.store.resize(static_cast<size_t>(bytes));
   } catch (const std::bad_alloc&) {
     header.store = {};
     return gxERR_MEMORY;
@@ -160,6 +163,14 @@ int GXVIRTUALVIRTUAL(const GXHEADER& source, int x1, int y1, int x2, int y2,
   y2 = std::min(y2, y1 + (destination.height - 1 - y));
   if (x1 > x2 || y1 > y2) return gxSUCCESS;
   const size_t row_bytes = static_cast<size_t>(x2 - x1 + 1);
+  // Whole rows of buffers as wide as each other lie back to back: one move.
+  if (row_bytes == static_cast<size_t>(source.width) &&
+      source.width == destination.width) {
+    std::memmove(destination.store.data() + static_cast<size_t>(y) * destination.width,
+                 source.store.data() + static_cast<size_t>(y1) * source.width,
+                 row_bytes * static_cast<size_t>(y2 - y1 + 1));
+    return gxSUCCESS;
+  }
   for (int row = y1; row <= y2; ++row) {
     const uint8_t* from =
         source.store.data() + static_cast<size_t>(row) * source.width + x1;
@@ -168,6 +179,24 @@ int GXVIRTUALVIRTUAL(const GXHEADER& source, int x1, int y1, int x2, int y2,
     std::memmove(to, from, row_bytes);
   }
   return gxSUCCESS;
+}
+
+int64_t GXREADVIRTUAL(int handle, int64_t from, GXHEADER& header, int64_t at,
+                      int64_t count) {
+  if (header.vtype < 0 || at < 0 || from < 0 || count < 0) return -1;
+  const auto size = static_cast<int64_t>(header.store.size());
+  count = std::min(count, std::max<int64_t>(size - at, 0));
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(handle, header.store.data() + at + done,
+                                static_cast<size_t>(count - done),
+                                static_cast<off_t>(from + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return done > 0 ? done : -1;
+    if (got == 0) break;  // the end of the file
+    done += got;
+  }
+  return done;
 }
 
 int32_t GXVIRTUALFREE(int kind) {

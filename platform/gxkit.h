@@ -15,6 +15,10 @@
 // count of its kind and destroying it gives the size back.
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // Display type: VGA 320 x 200 x 256, one byte per pixel.
@@ -34,6 +38,27 @@ constexpr int gxERR_DISPLAY = -1;  // display type or mode not available
 constexpr int gxERR_MEMORY = -2;   // the memory kind is missing or too full
 constexpr int gxERR_ARGS = -3;     // bad buffer, rectangle or operation
 
+// Hands out memory as it comes, not cleared: a buffer is filled by whoever
+// uses it, and a flic of 64 MB is not written twice on its way in.
+template <typename T>
+struct UnclearedAllocator : std::allocator<T> {
+  UnclearedAllocator() = default;
+  template <typename U>
+  UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
+  template <typename U>
+  struct rebind {
+    using other = UnclearedAllocator<U>;
+  };
+  template <typename U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // Header record of a virtual buffer.
 struct GXHEADER {
   int vtype = -1;      // memory kind, -1 while no buffer exists
@@ -41,7 +66,9 @@ struct GXHEADER {
   int width = 0;       // bytes per row
   int height = 0;      // rows
   uint8_t* vptr = nullptr;  // the bytes, for a conventional buffer only
-  std::vector<uint8_t> store;  // the buffer itself, in whatever kind
+  // The buffer itself, in whatever kind; its bytes are undefined until
+  // written.
+  std::vector<uint8_t, UnclearedAllocator<uint8_t>> store;
 };
 
 int GXSETDISPLAY(int display_type);
@@ -58,6 +85,14 @@ int GXDESTROYVIRTUAL(GXHEADER& header);
 // destination, clipped to both buffers. Only operation 0 (copy) exists.
 int GXVIRTUALVIRTUAL(const GXHEADER& source, int x1, int y1, int x2, int y2,
                      GXHEADER& destination, int x, int y, int operation);
+// Reads up to `count` bytes of the open file `handle`, from its byte
+// `from` on, straight into the buffer's bytes from byte `at` on (its rows
+// back to back), whatever its kind, without a stop in conventional memory.
+// The file's position does not move. Returns the bytes read: fewer at the
+// end of the file or of the buffer, -1 when the file cannot be read. (Not
+// a GX Kernel operation: the stand-in's own, for loading a flic.)
+int64_t GXREADVIRTUAL(int handle, int64_t from, GXHEADER& header, int64_t at,
+                      int64_t count);
 int32_t GXVIRTUALFREE(int kind);
 int32_t GXVIRTUALSIZE(int display_type, int width, int height);
 

@@ -88,8 +88,9 @@ int CheckLoop(int32_t passes);
 // The delay between frames for the speed in force, in clock counts.
 uint32_t FrameDelay();
 // Waits until the delay in force has passed since mark, handling keys, and
-// moves mark to that moment; false when the user ends playback.
-bool AwaitFrame(uint32_t& mark);
+// moves mark to that moment; false when the user ends playback. The wait
+// is given to `meanwhile`, when there is one, a little at a time.
+bool AwaitFrame(uint32_t& mark, void (*meanwhile)() = nullptr);
 
 // ---- Memory-resident playback (xplayer.cpp) --------------------------------------
 
@@ -103,7 +104,11 @@ extern int32_t page;
 extern uint32_t position;
 
 int CreateVirtualBuffers();
+// Reads the header; the frames come into memptr as they are needed (xread)
+// and while playback waits (LoadAhead).
 void LoadFileX();
+// Loads the next page of frame data, if any is left.
+void LoadAhead();
 uint32_t xread(uint8_t* destination, uint32_t count);
 int xfli_read_display_frame(MemScreen& screen, bool to_display);
 int xfli_next_frame();

@@ -21,7 +21,7 @@ bool Reached(uint32_t now, uint32_t target) {
 
 }  // namespace
 
-bool AwaitFrame(uint32_t& mark) {
+bool AwaitFrame(uint32_t& mark, void (*meanwhile)()) {
   uint32_t now = 0;
   uint32_t target = 0;
   do {
@@ -29,6 +29,7 @@ bool AwaitFrame(uint32_t& mark) {
     target = mark + FrameDelay();
     now = aa_getclock();
     if (pc::key_waiting() && ProcessKey() == 1) return false;
+    if (meanwhile && !Reached(now, target)) meanwhile();
   } while (!Reached(now, target));
   mark = now;
   return true;

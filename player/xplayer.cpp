@@ -23,6 +23,31 @@ int64_t StoredBytes() {
   return std::max<int64_t>(ffblk.ff_fsize - kFlicHeaderBytes, 0);
 }
 
+// The frames go into memptr straight from the file, a page at a time, as
+// the reader first needs them and while playback waits between frames: the
+// first picture does not wait for the whole flic, and no byte is copied on
+// its way in.
+int64_t loaded = 0;       // bytes of frame data in memptr so far
+bool file_ended = false;  // the file held less than it did when measured
+
+// The frame data the reader may take: all of it, unless the file ended
+// early, in which case what came.
+int64_t Deliverable() { return file_ended ? loaded : StoredBytes(); }
+
+void LoadPage() {
+  const int64_t want = std::min<int64_t>(kPageBytes, StoredBytes() - loaded);
+  const int64_t got = GXREADVIRTUAL(outfile, kFlicHeaderBytes + loaded, memptr,
+                                    loaded, want);
+  if (got > 0) loaded += got;
+  if (got < want) file_ended = true;
+}
+
+// Loads the frame data up to byte `end` (as far as the file goes).
+void LoadThrough(int64_t end) {
+  end = std::min(end, StoredBytes());
+  while (!file_ended && loaded < end) LoadPage();
+}
+
 int RowsFor(int64_t bytes) {
   return static_cast<int>(bytes / kRowBytes + 1);
 }
@@ -130,24 +155,15 @@ int CreateVirtualBuffers() {
 void LoadFileX() {
   dos_seek(outfile, 0, 0);
   dos_rw(outfile, &fliheader, kFlicHeaderBytes, RwDirection::read);
-  const int64_t length = StoredBytes();
-  int64_t done = 0;
-  int row = 0;
-  while (done < length) {
-    const auto n =
-        static_cast<uint32_t>(std::min<int64_t>(length - done, kPageBytes));
-    // A file that shrank since it was measured leaves the rest of the
-    // window as it was; the reader never delivers past the stored length.
-    dos_rw(outfile, localptr.vptr, n, RwDirection::read);
-    GXVIRTUALVIRTUAL(localptr, 0, 0, kRowBytes - 1, kWindowRows - 1, memptr,
-                     0, row, 0);
-    done += n;
-    row = static_cast<int>(done / kRowBytes);
-  }
+  loaded = 0;
+  file_ended = false;
+}
+
+void LoadAhead() {
+  if (memptr.vtype >= 0 && !file_ended && loaded < StoredBytes()) LoadPage();
 }
 
 uint32_t xread(uint8_t* destination, uint32_t count) {
-  const int64_t stored = StoredBytes();
   uint32_t delivered = 0;
   while (delivered < count) {
     // Bytes taken so far: whole pages before the one in the window, plus
@@ -155,6 +171,10 @@ uint32_t xread(uint8_t* destination, uint32_t count) {
     const int64_t taken =
         position == 0 ? int64_t{page} * kPageBytes
                       : int64_t{page - 1} * kPageBytes + position;
+    if (position == 0) LoadThrough(taken + kPageBytes);
+    // A file that shrank since it was measured ends the data where it
+    // ended; the reader never delivers past it.
+    const int64_t stored = Deliverable();
     if (taken >= stored) break;  // the frame runs past the stored data
     if (position == 0) {
       GXVIRTUALVIRTUAL(memptr, 0, page * kWindowRows, kRowBytes - 1,
@@ -173,6 +193,22 @@ uint32_t xread(uint8_t* destination, uint32_t count) {
   return delivered;
 }
 
+namespace {
+
+// The next count bytes where they lie in the window, when all of them do
+// (the reader moves past them); empty otherwise.
+std::span<const uint8_t> TakeFromWindow(uint32_t count) {
+  if (position == 0 || kPageBytes - position < count) return {};
+  const int64_t taken = int64_t{page - 1} * kPageBytes + position;
+  if (Deliverable() - taken < count) return {};
+  const std::span<const uint8_t> bytes(localptr.vptr + position, count);
+  position += count;
+  if (position == kPageBytes) position = 0;
+  return bytes;
+}
+
+}  // namespace
+
 int xfli_read_display_frame(MemScreen& screen, bool to_display) {
   FrameHeader frame{};
   if (xread(reinterpret_cast<uint8_t*>(&frame), kFrameHeaderBytes) !=
@@ -186,9 +222,14 @@ int xfli_read_display_frame(MemScreen& screen, bool to_display) {
       frame.size - kFrameHeaderBytes > kWorkBufferBytes)
     return kFliShortRead;
   const uint32_t body = frame.size - kFrameHeaderBytes;
-  if (xread(work_buffer.get(), body) != body) return kFliShortRead;
-  fli_uncomp(screen, frame, std::span<const uint8_t>(work_buffer.get(), body),
-             to_display);
+  // A body inside the window is applied where it lies; one that crosses
+  // into the next page is gathered in the work buffer.
+  std::span<const uint8_t> bytes = TakeFromWindow(body);
+  if (bytes.empty()) {
+    if (xread(work_buffer.get(), body) != body) return kFliShortRead;
+    bytes = {work_buffer.get(), body};
+  }
+  fli_uncomp(screen, frame, bytes, to_display);
   return kFliOk;
 }
 
@@ -209,7 +250,8 @@ int XPlayer() {
     position = 0;
     for (int i = 0; i < fliheader.frame_count; ++i) {
       about_to_show = i + 1;
-      stop = (pc::key_waiting() && ProcessKey() == 1) || !AwaitFrame(mark);
+      stop = (pc::key_waiting() && ProcessKey() == 1) ||
+             !AwaitFrame(mark, LoadAhead);
       if (!stop) {
         result = XNextFrame();
         stop = result < 0;

@@ -1,6 +1,7 @@
 // Applying chunks to a raster: every chunk type, then damaged data.
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -370,6 +371,118 @@ TEST(FlicDecode, SmallRasterTakesWhatFits) {
     Guarded g(3200, 200);  // ten rows, though its height says 200
     g.apply(body, 1);
     EXPECT_TRUE(g.guards_intact()) << "chunk type " << int(body[4]);
+  }
+}
+
+// The packet decoders against the plainest reading of their formats, one
+// byte at a time, on random packets: well-formed lines, lines that run past
+// the edge or the raster, packets cut short by the end of the data. Every
+// pixel must come out as the byte loop leaves it, and nothing outside.
+struct Plain {
+  // Stops where the packed decoders stop, writes only inside `width`.
+  static void line_delta(const Bytes& data, MemScreen& screen) {
+    if (data.size() < 4) return;
+    size_t in = 4;
+    uint32_t row = data[0] | data[1] << 8;
+    for (unsigned lines = data[2] | data[3] << 8; lines > 0; --lines, ++row) {
+      const uint32_t start = row * 320;
+      if (start >= screen.pixel_bytes || in == data.size()) return;
+      const uint32_t width = std::min<uint32_t>(320, screen.pixel_bytes - start);
+      uint32_t x = 0;
+      for (unsigned packets = data[in++]; packets > 0; --packets) {
+        if (data.size() - in < 2) return;
+        x += data[in];
+        const int size = static_cast<int8_t>(data[in + 1]);
+        in += 2;
+        if (size > 0) {
+          for (int i = 0; i < size; ++i, ++x) {
+            if (in == data.size()) return;
+            if (x < width) screen.pixels[start + x] = data[in];
+            ++in;
+          }
+        } else if (size < 0) {
+          if (in == data.size()) return;
+          for (int i = 0; i < -size; ++i, ++x)
+            if (x < width) screen.pixels[start + x] = data[in];
+          ++in;
+        }
+      }
+    }
+  }
+  static void byte_run(const Bytes& data, MemScreen& screen) {
+    size_t in = 0;
+    for (uint32_t row = 0; row < screen.height; ++row) {
+      const uint32_t start = row * 320;
+      if (start >= screen.pixel_bytes || in == data.size()) return;
+      const uint32_t width = std::min<uint32_t>(320, screen.pixel_bytes - start);
+      uint32_t x = 0;
+      for (unsigned packets = data[in++]; packets > 0; --packets) {
+        if (in == data.size()) return;
+        const int size = static_cast<int8_t>(data[in++]);
+        if (size >= 0) {
+          if (in == data.size()) return;
+          for (int i = 0; i < size; ++i, ++x)
+            if (x < width) screen.pixels[start + x] = data[in];
+          ++in;
+        } else {
+          for (int i = 0; i < -size; ++i, ++x) {
+            if (in == data.size()) return;
+            if (x < width) screen.pixels[start + x] = data[in];
+            ++in;
+          }
+        }
+      }
+    }
+  }
+};
+
+// Packets as a coder might make them, or not: mostly short, some long,
+// skips that sometimes carry a line past its edge.
+Bytes random_line(std::mt19937& random, bool with_skips) {
+  Bytes line;
+  const int packets = random() % 8 == 0 ? static_cast<int>(random() % 256)
+                                        : static_cast<int>(random() % 40);
+  line.push_back(static_cast<uint8_t>(packets));
+  for (int p = 0; p < packets; ++p) {
+    if (with_skips)
+      line.push_back(static_cast<uint8_t>(random() % 4 ? random() % 12 : random()));
+    const int size = random() % 4 ? static_cast<int>(random() % 9) - 4
+                                  : static_cast<int>(random() % 256) - 128;
+    line.push_back(s8(size));
+    const bool copies = with_skips ? size > 0 : size < 0;
+    const int bytes = copies ? std::abs(size) : (size != 0 || !with_skips ? 1 : 0);
+    for (int i = 0; i < bytes; ++i) line.push_back(static_cast<uint8_t>(random()));
+  }
+  return line;
+}
+
+TEST(FlicDecode, PacketDecodersMatchAPlainByteLoop) {
+  std::mt19937 random(1807);
+  for (int trial = 0; trial < 600; ++trial) {
+    SCOPED_TRACE(trial);
+    const bool delta = trial % 2 == 0;
+    Bytes data;
+    if (delta) {
+      fb::put16(data, random() % 4 ? random() % 200 : random() % 260);
+      fb::put16(data, random() % 210);
+    }
+    const int lines = static_cast<int>(random() % 210);
+    for (int l = 0; l < lines; ++l) celtest::Append(data, random_line(random, delta));
+    // Now and then the data ends in the middle of a packet.
+    if (random() % 3 == 0 && !data.empty()) data.resize(random() % data.size());
+    // A whole raster, and one that ends inside a row.
+    for (uint32_t pixels : {64000u, 64000u - 320u * 3u - 7u}) {
+      Guarded packed(pixels, 200), plain(pixels, 200);
+      if (delta) {
+        fii_unlccomp(data, packed.screen);
+        Plain::line_delta(data, plain.screen);
+      } else {
+        fii_unbrun(data, packed.screen);
+        Plain::byte_run(data, plain.screen);
+      }
+      ASSERT_EQ(packed.pixels(), plain.pixels()) << "raster of " << pixels;
+      ASSERT_TRUE(packed.guards_intact()) << "raster of " << pixels;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flic/flic.h"
+#include "flic/scan.h"
 
 void Cleanup() {}
 
@@ -351,6 +352,226 @@ TEST(Comparisons, CountLeadingBytesAndWords) {
       EXPECT_EQ(i86_wcompare(a.data(), b.data(), n / 2), std::min(p / 2, n / 2));
     }
   }
+}
+
+// The coder as plain byte loops, one byte compared at a time: the yardstick
+// the coder's word and vector scans must match byte for byte.
+namespace plain {
+
+int equal_count(const uint8_t* a, const uint8_t* b, int n) {
+  int i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+int differ_count(const uint8_t* a, const uint8_t* b, int n) {
+  int i = 0;
+  while (i < n && a[i] != b[i]) ++i;
+  return i;
+}
+int same_count(const uint8_t* a, int n) {
+  int i = 0;
+  while (i < n && a[i] == a[0]) ++i;
+  return i;
+}
+int tnskip(const uint8_t* old_bytes, const uint8_t* new_bytes, int n, int m) {
+  int i = 0;
+  for (;;) {
+    i += differ_count(old_bytes + i, new_bytes + i, n - i);
+    if (i >= n) return n;
+    const int remaining = n - i;
+    const int equal = equal_count(old_bytes + i, new_bytes + i, remaining);
+    if (remaining < m) return equal == remaining ? i : n;
+    if (equal >= m) return i;
+    i += equal;
+  }
+}
+int tnsame(const uint8_t* bytes, int n, int m) {
+  if (n < m) return n;
+  if (m <= 1) return 0;
+  int run = 1;
+  for (int i = 1; i < n; ++i) {
+    run = bytes[i] == bytes[i - 1] ? run + 1 : 1;
+    if (run == m) return i - m + 1;
+  }
+  return n;
+}
+
+void code_line(const uint8_t* old_line, const uint8_t* new_line, Bytes& out) {
+  const size_t count_at = out.size();
+  out.push_back(0);
+  int packets = 0, x = 0, left = kFlicWidth;
+  while (left > 0) {
+    int skip = equal_count(old_line + x, new_line + x, left);
+    left -= skip;
+    if (left == 0) break;
+    for (; skip > 255; skip -= 256, x += 256, ++packets)
+      out.insert(out.end(), {255, 1, new_line[x + 255]});
+    out.push_back(static_cast<uint8_t>(skip));
+    x += skip;
+    ++packets;
+    if (left <= 4) {
+      out.push_back(static_cast<uint8_t>(left));
+      out.insert(out.end(), new_line + x, new_line + x + left);
+      break;
+    }
+    const int window = std::min(left, 127);
+    const int run = same_count(new_line + x, window);
+    int length;
+    if (run >= 4) {
+      length = tnskip(old_line + x, new_line + x, run, 4);
+      out.insert(out.end(), {static_cast<uint8_t>(-length), new_line[x]});
+    } else {
+      length = tnsame(new_line + x, tnskip(old_line + x, new_line + x, window, 3), 4);
+      out.push_back(static_cast<uint8_t>(length));
+      out.insert(out.end(), new_line + x, new_line + x + length);
+    }
+    x += length;
+    left -= length;
+  }
+  out[count_at] = static_cast<uint8_t>(packets);
+}
+
+// Line-delta data, or nothing when the coder gives way to a copy chunk.
+Bytes line_delta(const Bytes& before, const Bytes& after) {
+  int first = 0;
+  while (first < kFlicHeight &&
+         std::memcmp(&before[first * 320], &after[first * 320], 320) == 0)
+    ++first;
+  Bytes out = {uint8_t(first), uint8_t(first >> 8), 0, 0};
+  if (first == kFlicHeight) return Bytes(out.begin(), out.begin() + 2);
+  int last = first;
+  size_t last_end = out.size();
+  for (int y = first; y < kFlicHeight; ++y) {
+    if (std::memcmp(&before[y * 320], &after[y * 320], 320) == 0) {
+      out.push_back(0);
+    } else {
+      code_line(&before[y * 320], &after[y * 320], out);
+      last = y;
+      last_end = out.size();
+    }
+    if (out.size() - 4 >= kCompressLimit) return {};
+  }
+  out.resize(last_end);
+  out[2] = static_cast<uint8_t>(last - first + 1);
+  out[3] = static_cast<uint8_t>((last - first + 1) >> 8);
+  return out;
+}
+
+Bytes byte_run(const Bytes& picture) {
+  Bytes out;
+  for (int y = 0; y < kFlicHeight; ++y) {
+    const uint8_t* line = &picture[y * 320];
+    const size_t count_at = out.size();
+    out.push_back(0);
+    int packets = 0, literal = 0, x = 0;
+    auto literals = [&](int from, int to) {
+      for (; from < to; ++packets) {
+        const int piece = std::min(to - from, 127);
+        out.push_back(static_cast<uint8_t>(-piece));
+        out.insert(out.end(), line + from, line + from + piece);
+        from += piece;
+      }
+    };
+    while (320 - x >= 3) {
+      const int run = same_count(line + x, std::min(127, 320 - x));
+      if (run < 3) {
+        ++x;
+        continue;
+      }
+      literals(literal, x);
+      out.insert(out.end(), {static_cast<uint8_t>(run), line[x]});
+      ++packets;
+      x += run;
+      literal = x;
+    }
+    literals(literal, 320);
+    out[count_at] = static_cast<uint8_t>(packets);
+    if (out.size() >= kCompressLimit) return {};
+  }
+  return out;
+}
+
+}  // namespace plain
+
+// Bytes from a small alphabet, so that equal bytes, runs and stretches of
+// every length come up; `changes` of the new bytes differ from the old.
+struct RandomBytes {
+  std::mt19937 random;
+  Bytes make(size_t n, int alphabet) {
+    Bytes out(n);
+    uint8_t value = 0;
+    for (uint8_t& b : out) {
+      if (random() % 3 == 0) value = static_cast<uint8_t>(random() % alphabet);
+      b = value;
+    }
+    return out;
+  }
+  Bytes changed(const Bytes& from, int one_in, int alphabet) {
+    Bytes out = from;
+    for (uint8_t& b : out)
+      if (random() % one_in == 0) b = static_cast<uint8_t>(random() % alphabet);
+    return out;
+  }
+};
+
+TEST(Searches, MatchAPlainByteLoop) {
+  RandomBytes r{std::mt19937(4242)};
+  for (int trial = 0; trial < 4000; ++trial) {
+    const int alphabet = 2 + trial % 5;
+    const size_t length = r.random() % 300;
+    const Bytes old_bytes = r.make(length, alphabet);
+    const Bytes new_bytes = r.changed(old_bytes, 1 + trial % 4, alphabet);
+    const int n = length ? static_cast<int>(r.random() % (length + 1)) : 0;
+    for (int m : {1, 2, 3, 4, 5, 9, 70}) {
+      SCOPED_TRACE(testing::Message() << "trial " << trial << " n " << n << " m " << m);
+      ASSERT_EQ(fii_tnskip(old_bytes.data(), new_bytes.data(), n, m),
+                plain::tnskip(old_bytes.data(), new_bytes.data(), n, m));
+      ASSERT_EQ(fii_tnsame(new_bytes.data(), n, m), plain::tnsame(new_bytes.data(), n, m));
+    }
+    // The masks, from their vector and word builders alike.
+    flic_scan::MaskStore fast(n), words(n);
+    flic_scan::equal_bits(old_bytes.data(), new_bytes.data(), n, fast.words());
+    flic_scan::equal_bits_plain(old_bytes.data(), new_bytes.data(), n, words.words());
+    for (int i = 0; i < n + 64; ++i) {
+      const bool equal = i < n && old_bytes[i] == new_bytes[i];
+      ASSERT_EQ(flic_scan::Mask{fast.words()}.window(i) & 1, equal) << i;
+      ASSERT_EQ(flic_scan::Mask{words.words()}.window(i) & 1, equal) << i;
+    }
+    flic_scan::same_bits(new_bytes.data(), n, fast.words());
+    flic_scan::same_bits_plain(new_bytes.data(), n, words.words());
+    for (int i = 0; i < n + 64; ++i) {
+      const bool same = i + 1 < n && new_bytes[i] == new_bytes[i + 1];
+      ASSERT_EQ(flic_scan::Mask{fast.words()}.window(i) & 1, same) << i;
+      ASSERT_EQ(flic_scan::Mask{words.words()}.window(i) & 1, same) << i;
+    }
+  }
+}
+
+TEST(LineDelta, MatchesAPlainCoderOnRandomPictures) {
+  RandomBytes r{std::mt19937(9090)};
+  int deltas = 0;
+  for (int trial = 0; trial < 120; ++trial) {
+    SCOPED_TRACE(trial);
+    const int alphabet = 2 + trial % 7;
+    const Bytes before = r.make(kFlicPixels, alphabet);
+    Bytes after = r.changed(before, 1 + trial % 9, alphabet);
+    // Now and then whole lines or long gaps stay as they were.
+    for (int y = 0; y < kFlicHeight; ++y)
+      if (r.random() % 4 == 0)
+        std::memcpy(&after[y * 320], &before[y * 320], r.random() % 321);
+    Picture previous, picture;
+    previous.pixels = before;
+    picture.pixels = after;
+    const Bytes expected = plain::line_delta(before, after);
+    ASSERT_EQ(line_delta(previous, picture), expected);
+    deltas += !expected.empty();
+    Bytes out(kMaxFrameBytes);
+    const uint8_t* end = fii_brun(after.data(), after.data(), out.data(), 320, 200);
+    const Bytes runs =
+        end ? Bytes(out.cbegin(), out.cbegin() + (end - out.data())) : Bytes{};
+    ASSERT_EQ(runs, plain::byte_run(after));
+  }
+  EXPECT_GE(deltas, 60);  // most trials are coded, not sent as copies
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "flic/flic.h"
 #include "player/globals.h"
@@ -143,6 +144,31 @@ TEST_F(MemoryStore, ReadsFramesOrRefusesThem) {
       EXPECT_EQ(screen->colors[700], 0x2A) << c.what;
     }
   }
+}
+
+// The frames come in from the file as playback reaches them: a file cut
+// short after it was measured gives the frames it still holds, then a
+// frame that cannot be read, never bytes that were not in it.
+TEST_F(MemoryStore, FileCutShortAfterLoadingEndsWithAShortFrame) {
+  std::vector<celtest::Picture> pictures;
+  Bytes frames;
+  for (int i = 0; i < 3; ++i) {
+    pictures.push_back(celtest::PatternPicture(i + 1));
+    celtest::Append(frames,
+                    celtest::Frame({celtest::FullColorChunk(pictures[i].palette),
+                                    celtest::CopyChunk(pictures[i].pixels)}));
+  }
+  Load(frames);
+  // The third frame loses its last bytes.
+  std::filesystem::resize_file(dir.File("store.fli"),
+                               kFlicHeaderBytes + frames.size() - 100);
+  MemScreenPtr screen = aa_alloc_mem_screen();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(celview::xfli_read_display_frame(*screen, false), kFliOk) << i;
+    EXPECT_EQ(0, std::memcmp(screen->pixels, pictures[i].pixels.data(), 64000)) << i;
+  }
+  EXPECT_EQ(celview::xfli_read_display_frame(*screen, false), kFliShortRead);
+  EXPECT_EQ(0, std::memcmp(screen->pixels, pictures[1].pixels.data(), 64000));
 }
 
 }  // namespace
