@@ -7,8 +7,6 @@
 
 #include "flic/flic.h"
 
-void Cleanup() {}
-
 namespace {
 
 using Bytes = std::vector<uint8_t>;

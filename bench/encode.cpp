@@ -8,9 +8,6 @@
 
 #include "flic/flic.h"
 
-// Nothing to clean up: the benchmark owns no files or display.
-void Cleanup() {}
-
 namespace {
 
 struct Pair {

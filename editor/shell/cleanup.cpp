@@ -10,6 +10,7 @@
 #include "editor/panels/panel.h"
 #include "editor/shell/command_panels.h"
 #include "editor/shell/globals.h"
+#include "editor/shell/shell.h"
 #include "editor/shell/workfiles.h"
 #include "flic/flic.h"
 #include "platform/graphics.h"

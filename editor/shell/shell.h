@@ -24,8 +24,9 @@ std::string FindDataFile(std::string_view name);
 std::unique_ptr<uint8_t[]> amalloc(uint32_t size);
 
 void ExitRoutine();  // the EXIT button and Escape: asks, then ends
-// Cleanup() (declared in flic/flic.h) releases everything and deletes the
-// work files.
+// Releases everything and deletes the work files; start-up makes it the
+// flic library's memory handler, so exhausted memory runs it too.
+void Cleanup();
 
 // ---- Main loop ---------------------------------------------------------------
 

@@ -148,19 +148,12 @@ void StartupStop(std::string_view message, int code) {
   std::exit(code);
 }
 
-std::unique_ptr<uint8_t[]> amalloc(uint32_t size) {
-  try {
-    return std::make_unique_for_overwrite<uint8_t[]>(size);
-  } catch (const std::bad_alloc&) {
-    Cleanup();
-    std::fputs("ERROR - Insufficient memory\n", stdout);
-    std::fflush(stdout);
-    std::fputs("Abnormal program termination\n", stderr);
-    std::exit(3);
-  }
-}
+// The flic library's allocator ends the program the same way, through the
+// memory handler start-up registers.
+std::unique_ptr<uint8_t[]> amalloc(uint32_t size) { return aa_malloc(size); }
 
 void Startup() {
+  aa_set_memory_handler(Cleanup);
   // Break checking off: Ctrl+C in the starting terminal must not end the
   // editor and strand its work files (in the window it is an ordinary key).
   std::signal(SIGINT, SIG_IGN);

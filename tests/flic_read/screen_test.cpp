@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -108,10 +109,21 @@ void allocate_too_much() {
   aa_malloc(0xFFFFFFF0u);
 }
 
+void say_cleaning_up() { std::fputs("cleaning up\n", stdout); }
+
 TEST(FlicDisplayDeathTest, ExhaustedMemoryEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(allocate_too_much(), testing::ExitedWithCode(3),
               "ERROR - Insufficient memory\nAbnormal program termination\n$");
+  // A program's memory handler runs first.
+  EXPECT_EXIT(
+      {
+        aa_set_memory_handler(say_cleaning_up);
+        allocate_too_much();
+      },
+      testing::ExitedWithCode(3),
+      "cleaning up\nERROR - Insufficient memory\nAbnormal program "
+      "termination\n$");
 }
 
 TEST(FlicDisplay, ColourRegistersLoadFromAPalette) {

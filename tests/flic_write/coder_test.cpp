@@ -10,8 +10,6 @@
 
 #include "flic/flic.h"
 
-void Cleanup() {}
-
 namespace {
 
 using Bytes = std::vector<uint8_t>;
