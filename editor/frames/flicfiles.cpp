@@ -2,10 +2,6 @@
 // ">>" with its speed keys, and the main panel's frame field.
 #include "editor/frames/flicfiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -24,6 +20,7 @@
 #include "editor/shell/mouse.h"
 #include "editor/shell/shell.h"
 #include "flic/flic.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 
 Panel* FilesPanel = nullptr;
@@ -36,82 +33,6 @@ constexpr int kMaxSpeed = 100;
 constexpr std::string_view kFlicExtension = "fli";
 
 int Frames() { return fliheader.frame_count; }
-
-// A descriptor closed on every way out.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now; false when the data did not reach the file.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const uint8_t* data, size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(fd, data, count);
-    if (n <= 0) return false;
-    data += n;
-    count -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Copies every byte of `from` to the open `to`.
-bool CopyInto(const char* from, int to) {
-  Fd source(::open(from, O_RDONLY));
-  if (source.get() < 0) return false;
-  std::vector<uint8_t> piece(kChopPiece);
-  for (;;) {
-    const ssize_t n = ::read(source.get(), piece.data(), piece.size());
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (!WriteAll(to, piece.data(), static_cast<size_t>(n))) return false;
-  }
-}
-
-// LOAD's copy of the user's file into "f.f".
-bool CopyToWorkFolder(const std::string& from) {
-  Fd to(::open(kLoadCopyName, O_WRONLY | O_CREAT | O_TRUNC, 0666));
-  if (to.get() < 0) return false;
-  return CopyInto(from.c_str(), to.get()) && to.Close();
-}
-
-// SAVE's copy: written whole beside the target, then renamed over it, so
-// the old file is either replaced or untouched.
-bool CopyOver(const char* from, const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  std::string temp = folder + "/.celwright-XXXXXX";
-  Fd to(::mkstemp(temp.data()));
-  if (to.get() < 0) return false;
-  // The new file gets the old one's permissions, or the usual ones.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
-    ::fchmod(to.get(), old.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(to.get(), 0666 & ~mask);
-  }
-  const bool copied = CopyInto(from, to.get()) && ::fsync(to.get()) == 0 &&
-                      to.Close() &&
-                      std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!copied) ::unlink(temp.c_str());
-  return copied;
-}
 
 int32_t FileLength(FileHandle handle) {
   const int32_t here = dos_tell(handle);
@@ -273,16 +194,16 @@ void AnimOpenRoutine() {
   FlicHeader header{};
   int handle = 0;
   const char* failure = nullptr;
-  if (!CopyToWorkFolder(source)) {
+  if (!pc::copy_file(source, kLoadCopyName)) {
     failure = "ERROR ACCESSING";
   } else if ((handle = OpenCheckedFlic(kLoadCopyName, header)) <= 0) {
     failure = "ERROR OPENING";
-  } else if (std::rename(kLoadCopyName, kWorkingFlicName) != 0) {
+  } else if (!pc::rename_file(kLoadCopyName, kWorkingFlicName)) {
     dos_close(handle);
     failure = "ERROR ACCESSING";
   }
   if (failure != nullptr) {
-    std::remove(kLoadCopyName);
+    pc::remove_file(kLoadCopyName);
     RemoveNotice();
     MouseOn();
     MessagePanel(failure, filename);
@@ -348,7 +269,7 @@ void AnimSaveRoutine() {
     saved = dos_seek(outfile, 0, 0) == 0 &&
             dos_rw(outfile, &fliheader, kFlicHeaderBytes,
                    RwDirection::write) == kFlicHeaderBytes &&
-            CopyOver(kWorkingFlicName, target);
+            pc::replace_file(kWorkingFlicName, target);
   }
   if (!saved) {
     RemoveNotice();

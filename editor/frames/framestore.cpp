@@ -2,8 +2,6 @@
 // cut and rejoin of the file on which every change in the middle rests.
 #include "editor/frames/framestore.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "editor/shell/mouse.h"
 #include "editor/shell/shell.h"
 #include "editor/shell/workfiles.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -245,7 +244,7 @@ bool ShootMiddle(int k) {
 }  // namespace
 
 bool SetFileLength(FileHandle handle, int32_t length) {
-  return handle > 0 && length >= 0 && ftruncate(handle, length) == 0;
+  return handle > 0 && pc::set_file_length(handle, length);
 }
 
 int SetFrame(int target, int show) {

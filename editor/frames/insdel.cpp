@@ -16,6 +16,7 @@
 #include "editor/shell/shell.h"
 #include "editor/shell/workfiles.h"
 #include "flic/flic.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ void ResetFlicRoutine() {
   aa_clear_screen(aa_screen);
   if (outfile > 0) dos_close(outfile);
   outfile = 0;
-  std::remove(kWorkingFlicName);
+  pc::remove_file(kWorkingFlicName);
   const int handle = fli_create(kWorkingFlicName, fliheader, 0);
   if (handle <= 0) StartupStop("Error - cannot open output file\n", 2);
   outfile = handle;

@@ -13,13 +13,14 @@
 #include "editor/shell/shell.h"
 #include "editor/shell/workfiles.h"
 #include "flic/flic.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 
 void Cleanup() {
   // The work files live where the editor started; a file panel may have
   // left the current directory elsewhere.
   GoToDefPath();
-  std::remove("paste.001");
+  pc::remove_file("paste.001");
   if (ImageFile != nullptr) {
     std::fclose(ImageFile);
     ImageFile = nullptr;
@@ -27,13 +28,13 @@ void Cleanup() {
   if (outfile > 0) {
     dos_close(outfile);
     outfile = 0;
-    std::remove(kWorkingFlicName);
+    pc::remove_file(kWorkingFlicName);
   }
-  std::remove("f.f");
+  pc::remove_file("f.f");
   if (backfp != nullptr) {
     std::fclose(backfp);
     backfp = nullptr;
-    std::remove(kBackgroundFileName);
+    pc::remove_file(kBackgroundFileName);
   }
   closegraph();
   dos_set_vmode(ivmode);

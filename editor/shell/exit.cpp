@@ -1,8 +1,7 @@
 // Leaving the editor.
-#include <unistd.h>
-
 #include <cstdlib>
 
+#include "editor/browse/browse.h"
 #include "editor/panels/message.h"
 #include "editor/shell/globals.h"
 #include "editor/shell/shell.h"
@@ -13,7 +12,7 @@ void ExitRoutine() {
   if (answer != 1) return;
   // The work files live in the start-up directory.
   // If that fails Cleanup still removes what it can reach from here.
-  [[maybe_unused]] const int moved = chdir(defpath.c_str());
+  GoToDefPath();
   Cleanup();
   std::exit(0);
 }

@@ -15,6 +15,7 @@
 #include "editor/shell/shell.h"
 #include "editor/shell/workfiles.h"
 #include "flic/flic.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 
 void ResetBuffers() {
@@ -32,12 +33,12 @@ void ResetFiles(int flag) {
     outfile = 0;
     if (backfp != nullptr) std::fclose(backfp);
     backfp = nullptr;
-    std::remove(kBackgroundFileName);
+    pc::remove_file(kBackgroundFileName);
     DeleteBufferFiles();
   }
   if (CreateBufferFiles() != 0)
     StartupStop("ERROR - cannot open disk buffer\n", 1);
-  backfp = std::fopen(kBackgroundFileName, "wb+");
+  backfp = pc::open_file(kBackgroundFileName, "wb+");
   if (backfp == nullptr) StartupStop("ERROR - cannot open disk buffer\n", 1);
   const int handle = fli_create(kWorkingFlicName, fliheader, 0);
   if (handle <= 0) StartupStop("Error - cannot open output file\n", 2);

@@ -1,6 +1,4 @@
 // Start-up of celwright, the fatal stops, and the editor's allocator.
-#include <unistd.h>
-
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +21,7 @@
 #include "editor/shell/shell.h"
 #include "editor/shell/workfiles.h"
 #include "flic/flic.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 
@@ -35,17 +34,6 @@ namespace {
 constexpr const char* kVersionText = "CELWRIGHT V1.2c";
 
 bool graphics_open = false;
-
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-std::string ProgramFolder() {
-  std::array<char, 4096> path{};
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return {};
-  std::string exe(path.data(), static_cast<size_t>(n));
-  const size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
-}
 
 void OpenGraphics() {
   int driver = DETECT, mode = 0;
@@ -76,7 +64,7 @@ void OpenGraphics() {
 void ShowTitlePicture() {
   const std::string path = FindDataFile("imgs2.fil");
   if (path.empty()) return;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = pc::open_file(path, "rb");
   if (file == nullptr) return;
   uint8_t palette[kPaletteBytes];
   if (std::fseek(file, -static_cast<long>(kPaletteBytes), SEEK_END) == 0 &&
@@ -95,8 +83,8 @@ void ShowTitlePicture() {
 std::FILE* OpenImageFile() {
   const std::string path = FindDataFile("imgs1.fil");
   if (path.empty()) return nullptr;
-  std::FILE* file = std::fopen(path.c_str(), "rb+");
-  return file != nullptr ? file : std::fopen(path.c_str(), "rb");
+  std::FILE* file = pc::open_file(path, "rb+");
+  return file != nullptr ? file : pc::open_file(path, "rb");
 }
 
 struct PanelMaker {
@@ -128,12 +116,12 @@ const std::array<PanelMaker, 16> kPanelMakers = {{
 
 std::string FindDataFile(std::string_view name) {
   const std::string file(name);
-  if (FileExists(file)) return file;
-  if (const std::string folder = ProgramFolder(); !folder.empty()) {
-    if (FileExists(folder + "/" + file)) return folder + "/" + file;
+  if (pc::file_exists(file)) return file;
+  if (const std::string folder = pc::program_folder(); !folder.empty()) {
+    if (pc::file_exists(folder + "/" + file)) return folder + "/" + file;
   }
   const std::string installed = std::string(CEL_DATA_INSTALL_DIR) + "/" + file;
-  if (FileExists(installed)) return installed;
+  if (pc::file_exists(installed)) return installed;
   return {};
 }
 
@@ -157,8 +145,8 @@ void Startup() {
   // Break checking off: Ctrl+C in the starting terminal must not end the
   // editor and strand its work files (in the window it is an ordinary key).
   std::signal(SIGINT, SIG_IGN);
-  std::array<char, 4096> cwd{};
-  defpath = getcwd(cwd.data(), cwd.size()) != nullptr ? cwd.data() : ".";
+  const std::string cwd = pc::current_directory();
+  defpath = cwd.empty() ? std::string(".") : cwd;
   defdrive = crnt_drive = 3;
 
   GetConfigOptions();

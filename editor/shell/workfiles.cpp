@@ -9,6 +9,7 @@
 #include "editor/panels/panel.h"
 #include "editor/shell/globals.h"
 #include "editor/shell/mouse.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 
@@ -51,7 +52,7 @@ void CloseAndDelete(std::FILE*& file, std::string_view name) {
   if (file == nullptr) return;
   std::fclose(file);
   file = nullptr;
-  std::remove(std::string(name).c_str());
+  pc::remove_file(std::string(name));
 }
 
 void ConfigFileError() { MessagePanel("ERROR ACCESSING", "CONFIG FILE"); }
@@ -60,7 +61,7 @@ void ConfigFileError() { MessagePanel("ERROR ACCESSING", "CONFIG FILE"); }
 
 int CreateBufferFiles() {
   auto open = [](std::string_view name) {
-    return std::fopen(std::string(name).c_str(), "wb+");
+    return pc::open_file(std::string(name), "wb+");
   };
   if ((ImageBufferFile = open(kWorkFileNames[0])) == nullptr) return 1;
   WriteImageBuffer();
@@ -90,7 +91,7 @@ void DeleteBufferFiles() {
   if (ChopFile > 0) {
     dos_close(ChopFile);
     ChopFile = 0;
-    std::remove(std::string(kWorkFileNames[4]).c_str());
+    pc::remove_file(std::string(kWorkFileNames[4]));
   }
   CloseAndDelete(PathFile, kWorkFileNames[5]);
   CloseAndDelete(ListFile, kWorkFileNames[6]);
@@ -195,7 +196,7 @@ void SwapObjFileBuffers() {
 }
 
 void GetConfigOptions() {
-  std::FILE* file = std::fopen(kConfigFileName, "rb");
+  std::FILE* file = pc::open_file(kConfigFileName, "rb");
   if (file == nullptr) return;
   uint8_t bytes[2];
   if (std::fread(bytes, 1, 2, file) == 2) {
@@ -211,7 +212,7 @@ void GetConfigOptions() {
 
 void SetMousecheckRoutine() {
   mouse_check = (mouse_check + 1) % 2;
-  if (std::FILE* file = std::fopen(kConfigFileName, "wb")) {
+  if (std::FILE* file = pc::open_file(kConfigFileName, "wb")) {
     const uint8_t bytes[2] = {static_cast<uint8_t>(mouse_check & 0xFF),
                               static_cast<uint8_t>((mouse_check >> 8) & 0xFF)};
     const bool written = std::fwrite(bytes, 1, 2, file) == 2;
