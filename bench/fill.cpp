@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
+#include "editor/core/drawing.h"
+#include "editor/core/mouse.h"
 #include "editor/tools/tools.h"
 #include "platform/headless.h"
 #include "platform/machine.h"

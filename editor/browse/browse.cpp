@@ -9,16 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "editor/frames/flicfiles.h"
+#include "editor/core/keys.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
+#include "editor/core/shapes.h"
+#include "editor/core/workfiles.h"
 #include "editor/panels/colors.h"
 #include "editor/panels/events.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shapes.h"
-#include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
@@ -59,8 +58,7 @@ struct Field {
   int size;
 };
 std::vector<Field>& Fields() {
-  static std::vector<Field> fields = {
-      {"FLI", savefilebuff, static_cast<int>(sizeof savefilebuff)}};
+  static std::vector<Field> fields;
   return fields;
 }
 
@@ -211,7 +209,7 @@ void ActOnEntry() {
 // ---- Paths -----------------------------------------------------------------
 
 bool ValidFileName(std::string_view name) {
-  return !name.empty() && name.size() <= static_cast<size_t>(kNameFieldChars) &&
+  return !name.empty() && name.size() <= static_cast<size_t>(kFileNameChars) &&
          std::all_of(name.begin(), name.end(),
                      [](char c) { return isvalid(static_cast<uint8_t>(c)); });
 }
@@ -232,11 +230,6 @@ std::string FindSourceFile(std::string_view name, std::string_view ext) {
 
 bool GoToSourcePath() {
   return sourcepath.empty() || pc::change_directory(sourcepath);
-}
-
-void GoToDefPath() {
-  // When the start directory went away, we stay where we are.
-  if (!defpath.empty()) static_cast<void>(pc::change_directory(defpath));
 }
 
 void SetBrowseField(std::string_view ext, char* field, int size) {
@@ -417,14 +410,14 @@ void ProcessBrowse() {
   while (!browse_done) {
     int x = 0, y = 0;
     const int buttons = MouseHandler(x, y);
-    if (buttons == 1) {
+    if (buttons == kLeftButton) {
       PickEntry(static_cast<int16_t>(y));
       FlushMouse();
-    } else if (buttons == 2) {
+    } else if (buttons == kRightButton) {
       if (list_count > 0 && crnt_file.kind == 'F') CopyNameToField();
       browse_done = 1;
       FlushMouse();
-    } else if (buttons == 0 && pc::key_waiting()) {
+    } else if (buttons == kNoButton && pc::key_waiting()) {
       switch (GetKey()) {
         case pc::kKeyEnter:
           ActOnEntry();

@@ -1,36 +1,38 @@
 // Animation files and playback in the editor: the FLIC panel, LOAD and SAVE,
-// ">>" with its speed keys, and the main panel's frame field.
+// the animation's speed, and ">>" with its speed keys.
 #include "editor/frames/flicfiles.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "editor/browse/browse.h"
+#include "editor/core/canvas.h"
+#include "editor/core/keys.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
 #include "editor/frames/framestore.h"
 #include "editor/frames/insdel.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/events.h"
 #include "editor/panels/message.h"
-#include "editor/shell/command_panels.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shell.h"
 #include "flic/flic.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 
 Panel* FilesPanel = nullptr;
+std::string filebuff = "UNTITLED";
 char savefilebuff[kNameFieldChars + 1] = "UNTITLED";
-std::string filename = "UNTITLED.FLI";
+std::string flicfiles::filename = "UNTITLED.FLI";
 
 namespace {
 
-constexpr int kMaxSpeed = 100;
+using flicfiles::filename;
+
 constexpr std::string_view kFlicExtension = "fli";
+Control* speed_control = nullptr;
 
 int Frames() { return fliheader.frame_count; }
 
@@ -94,24 +96,6 @@ int OpenCheckedFlic(const char* name, FlicHeader& header) {
   return handle;
 }
 
-void ShowSpeed() { SetSliderVal(SpeedSlider, fliheader.speed); }
-
-// The frame field's text for the current frame.
-void FrameFieldShowsCurrent() {
-  const std::string text = crnt_frame >= 1 && crnt_frame <= Frames()
-                               ? std::to_string(crnt_frame)
-                               : std::string("SCR");
-  std::fill(std::begin(crnt_framebuff), std::end(crnt_framebuff), '\0');
-  text.copy(crnt_framebuff, kFrameFieldChars);
-}
-
-void FrameFieldError(std::string_view line1, std::string_view line2) {
-  MessagePanel(line1, line2);
-  FrameFieldShowsCurrent();
-  MouseOff();
-  RedrawPanel(MainPanel);
-  MouseOn();
-}
 
 }  // namespace
 
@@ -120,7 +104,7 @@ void SetNameField(std::string_view name) {
   name.substr(0, kNameFieldChars).copy(savefilebuff, kNameFieldChars);
 }
 
-int16_t MakeFilesPanel() {
+int16_t MakeFilesPanel(PanelRoutine reset_all) {
   FilesPanel = MakePanel(210, 97, 85, 101, 2, "FLIC", kPopupPanel, FilesInit,
                          nullptr, nullptr, HandCursor);
   if (FilesPanel == nullptr) return 0;
@@ -133,17 +117,19 @@ int16_t MakeFilesPanel() {
     PanelRoutine routine;
     int y;
   };
-  constexpr std::array<Button, 5> buttons = {{
+  const std::array<Button, 5> buttons = {{
       {"BROWSE", AnimBrowseRoutine, 28},
       {"LOAD", AnimOpenRoutine, 41},
       {"SAVE", AnimSaveRoutine, 54},
       {"RESET FLIC", ResetFlicRoutine, 67},
-      {"RESET ALL", ResetAllRoutine, 80},
+      {"RESET ALL", reset_all, 80},
   }};
   for (const Button& b : buttons)
     if (MakeControl(FilesPanel, b.routine, nullptr, 9, b.y, 67, 12, 0, 0, 0,
                     nullptr, b.label, 0, kPushButton, 0, 0) == nullptr)
       return 0;
+  // A flic chosen on the browse panel goes into the name field.
+  SetBrowseField("FLI", savefilebuff, sizeof savefilebuff);
   return 1;
 }
 
@@ -230,8 +216,7 @@ void AnimOpenRoutine() {
   SetInterfaceColors();
   RestorePanels();
   MouseOn();
-  if (fliheader.speed >= kMaxSpeed) fliheader.speed = kMaxSpeed;
-  ShowSpeed();
+  SetFlicSpeed(std::min<int>(fliheader.speed, kMaxSpeed));
   frame_modified = 0;
   fli_modified = 0;
 }
@@ -362,45 +347,13 @@ int UntilRoutine(int, int, int) {
   } else if (buttons != 0) {
     return 0;
   }
-  fliheader.speed = static_cast<uint16_t>(speed);
-  ShowSpeed();
+  SetFlicSpeed(speed);
   return speed + 1;
 }
 
-void PositionFrameRoutine() {
-  const std::string_view text(crnt_framebuff,
-                              strnlen(crnt_framebuff, sizeof crnt_framebuff));
-  // A decimal number at the start of the text, 0 when there is none.
-  std::string_view digits = text;
-  while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  long value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  const int frames = Frames();
-  int target;
-  if (value != 0) {
-    if (value < 0 || value > kMaxFlicFrames) {
-      FrameFieldError("VALUE RANGE IS", "0 - 32000");
-      return;
-    }
-    target = static_cast<int>(std::min<long>(value, frames + 1));
-  } else {
-    constexpr std::array<std::string_view, 5> kScratch = {"S", "SC", "SCR",
-                                                          "SCRA", "SCRAT"};
-    if (std::find(kScratch.begin(), kScratch.end(), text) == kScratch.end()) {
-      FrameFieldError("INVALID FRAME", "VALUE ENTERED");
-      return;
-    }
-    target = frames + 1;
-  }
-  if (target == frames + 1) {
-    std::fill(std::begin(crnt_framebuff), std::end(crnt_framebuff), '\0');
-    std::string_view("SCR").copy(crnt_framebuff, kFrameFieldChars);
-  }
-  MouseOff();
-  ClearPanels();
-  crnt_frame = SetFrame(target, 1);
-  RestorePanels();
-  MouseOn();
-  frame_modified = 0;
+void SetSpeedControl(Control* slider) { speed_control = slider; }
+
+void SetFlicSpeed(int speed) {
+  fliheader.speed = static_cast<uint16_t>(speed);
+  SetSliderVal(speed_control, speed);
 }

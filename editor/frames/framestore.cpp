@@ -7,16 +7,23 @@
 #include <cstdlib>
 #include <vector>
 
-#include "editor/edit/background.h"
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/flash.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
+#include "editor/core/text_cursor.h"
+#include "editor/core/timers.h"
+#include "editor/core/workfiles.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+
+FileHandle outfile = 0;
+int16_t wrapped = 0;
+uint8_t fli_modified = 0;
 
 namespace {
 
@@ -132,11 +139,7 @@ bool RollBack(const Rollback& saved) {
   on_disk.size = static_cast<uint32_t>(FileLength(outfile));
   if (dos_seek(outfile, 0, 0) == 0)
     dos_rw(outfile, &on_disk, sizeof on_disk, RwDirection::write);
-  closegraph();
-  dos_set_vmode(ivmode);
-  std::fputs("ERROR - did not terminate correctly\n", stdout);
-  std::fflush(stdout);
-  std::exit(1);
+  FatalStop("ERROR - did not terminate correctly\n", 1);
 }
 
 void WriteFrame(const MemScreen& picture, const MemScreen& previous,
@@ -167,7 +170,9 @@ bool ShootScratch(int k) {
   wrapped = 0;
   aa_copy_screen(aa_screen, *last_frame);
   UpdateBackground(1);
-  WriteScratchBuffer();
+  // The new scratch frame starts as this canvas; should the scratch file
+  // refuse it, the frame is shot all the same.
+  static_cast<void>(WriteScratchBuffer());
   crnt_frame = k + 1;
   return true;
 }
@@ -247,6 +252,13 @@ bool SetFileLength(FileHandle handle, int32_t length) {
   return handle > 0 && pc::set_file_length(handle, length);
 }
 
+void CreateWorkingFlic() {
+  const int handle = fli_create(kWorkingFlicName, fliheader, 0);
+  if (handle <= 0) FatalStop("Error - cannot open output file\n", 2);
+  outfile = handle;
+  fliheader.first_frame_offset = static_cast<uint32_t>(dos_tell(outfile));
+}
+
 int SetFrame(int target, int show) {
   frame_read_failed = false;
   const int frames = FrameCount();
@@ -275,7 +287,8 @@ int SetFrame(int target, int show) {
   if (!show) return target;
   if (scratch) {
     aa_clear_screen(aa_screen);
-    ReadScratchBuffer();
+    // A scratch file that cannot be read leaves the canvas empty.
+    static_cast<void>(ReadScratchBuffer());
     SetInterfaceColors();
     return target + 1;
   }

@@ -5,16 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "editor/browse/browse.h"
-#include "editor/edit/background.h"
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
+#include "editor/core/workfiles.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
 #include "flic/flic.h"
 #include "platform/files.h"
 
@@ -46,7 +45,7 @@ void WriteFrame(const MemScreen& picture, const MemScreen& previous) {
   on_disk.size = static_cast<uint32_t>(end);
   if (dos_seek(outfile, 0, 0) == 0)
     dos_rw(outfile, &on_disk, sizeof on_disk, RwDirection::write);
-  StartupStop("ERROR - did not terminate correctly\n", 1);
+  FatalStop("ERROR - did not terminate correctly\n", 1);
 }
 
 // The tail could not be joined back (a full disk): keep the frames that are
@@ -260,13 +259,9 @@ void ResetFlicRoutine() {
   if (outfile > 0) dos_close(outfile);
   outfile = 0;
   pc::remove_file(kWorkingFlicName);
-  const int handle = fli_create(kWorkingFlicName, fliheader, 0);
-  if (handle <= 0) StartupStop("Error - cannot open output file\n", 2);
-  outfile = handle;
-  fliheader.first_frame_offset = static_cast<uint32_t>(dos_tell(outfile));
+  CreateWorkingFlic();
   wrapped = 0;
-  fliheader.speed = 5;
-  SetSliderVal(SpeedSlider, 5);
+  SetFlicSpeed(5);
   crnt_frame = 1;
   SetNameField("UNTITLED");
   RestorePanels();

@@ -5,15 +5,14 @@
 
 #include "editor/panels/colors.h"
 #include "editor/panels/fonts.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shapes.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/mouse_driver.h"
 
 namespace {
 
-constexpr int kLeftAlone = 1;
-constexpr int kRightAlone = 2;
+constexpr int kLeftAlone = mousedrv::kLeftButton;
+constexpr int kRightAlone = mousedrv::kRightButton;
 constexpr uint32_t kRepeatTicks = 3;
 
 Control* current_control = nullptr;
@@ -33,21 +32,21 @@ int ScreenY(const Panel* panel, const Control* control) {
 // Button state with the position in screen pixels.
 int ReadMouse(int& x, int& y) {
   int mx = 0, my = 0;
-  const int buttons = MouseStat(mx, my);
+  const int buttons = mousedrv::status(mx, my);
   x = mx / 2;
   y = my;
   return buttons;
 }
 
 void ConfineTo(const Panel* panel) {
-  SetMouseWindow(2 * panel->x, panel->y, 2 * (panel->x + panel->width) - 1,
+  mousedrv::set_window(2 * panel->x, panel->y, 2 * (panel->x + panel->width) - 1,
                  panel->y + panel->height - 1);
 }
 
 void SetLook(const Panel* panel, Control* control, int pressed) {
-  MouseOff();
+  mousedrv::hide();
   DrawButtonLook(panel, control, pressed);
-  MouseOn();
+  mousedrv::show();
 }
 
 void SetState(Control* control, uint8_t state) {
@@ -58,7 +57,7 @@ void SetState(Control* control, uint8_t state) {
 void Toggle(Panel* panel, Control* control) {
   SetState(control, control->state == 1 ? 0 : 1);
   SetLook(panel, control, control->state);
-  FlushMouse();
+  mousedrv::wait_release();
   if (control->action) control->action();
 }
 
@@ -71,7 +70,7 @@ void RepeatButton(Panel* panel, Control* control) {
     if (PointInControl(panel, control, x, y)) {
       if (look != 1) SetLook(panel, control, look = 1);
       if (control->action) control->action();
-      pause(kRepeatTicks);
+      pc::wait_ticks(kRepeatTicks);
     } else if (look != 0) {
       SetLook(panel, control, look = 0);
     }
@@ -96,7 +95,7 @@ void RadioButton(Panel* panel, Control* control) {
       SetState(c, 0);
     }
   }
-  FlushMouse();
+  mousedrv::wait_release();
   if (control->action) control->action();
 }
 
@@ -104,7 +103,7 @@ void RadioButton(Panel* panel, Control* control) {
 void SliderDrag(Panel* panel, Control* control) {
   const bool horizontal = control->type == kHorizSlider;
   current_control = control;
-  MouseOff();
+  mousedrv::hide();
   DrawSliderKnob(panel, control, SliderColors[3]);
   int x, y;
   ReadMouse(x, y);
@@ -129,7 +128,7 @@ void SliderDrag(Panel* panel, Control* control) {
     if (control->action) control->action();
   }
   DrawSliderKnob(panel, control, SliderColors[1]);
-  MouseOn();
+  mousedrv::show();
   current_control = nullptr;
 }
 
@@ -154,11 +153,15 @@ int PositionAt(const Panel* panel, const Control* control, int x) {
 
 void DrawPlainText(const Panel* panel, const Control* control) {
   const int X = ScreenX(panel, control), Y = ScreenY(panel, control);
-  MouseOff();
-  _rectangle(1, X + 1, Y + 1, X + control->width - 2, Y + control->height - 2);
+  mousedrv::hide();
+  // The field's inside, in the current colour.
+  setfillstyle(SOLID_FILL, getcolor());
+  const int x2 = X + control->width - 2, y2 = Y + control->height - 2;
+  const int inside[] = {X + 1, Y + 1, x2, Y + 1, x2, y2, X + 1, y2};
+  fillpoly(4, inside);
   pstr(TextTop(panel, control), TextLeft(panel, control),
        std::string_view(control->label, TextLength(control)), TextColors[0]);
-  MouseOn();
+  mousedrv::show();
 }
 
 // The selection p ... e - 1 inverted, the rest as usual.
@@ -169,13 +172,13 @@ void DrawFieldText(const Panel* panel, const Control* control, int p, int e) {
   const char* text = control->label;
   p = std::clamp(p, 0, len);
   e = std::clamp(e, p, len);
-  MouseOff();
+  mousedrv::hide();
   if (p > 0) ptext(y, x, p, text, TextColors[1], TextColors[0]);
   if (e > p)
     ptext(y, x + p * cw, e - p, text + p, TextColors[0], TextColors[1]);
   if (len > e)
     ptext(y, x + e * cw, len - e, text + e, TextColors[1], TextColors[0]);
-  MouseOn();
+  mousedrv::show();
 }
 
 void EditCursorLine(int p, const Panel* panel, const Control* control,
@@ -184,11 +187,11 @@ void EditCursorLine(int p, const Panel* panel, const Control* control,
   const int x = ScreenX(panel, control) + 2 + p * cw;
   const int y = ScreenY(panel, control) + TextHeight() + 2;
   ColorKeeper keep;
-  MouseOff();
+  mousedrv::hide();
   setcolor(colour);
   moveto(x, y);
   lineto(x + cw - 1, y);
-  MouseOn();
+  mousedrv::show();
 }
 
 bool Accepts(const Control* control, int key) {
@@ -233,7 +236,7 @@ void EditTextField(Panel* panel, Control* control) {
       continue;
     }
     if (buttons == kRightAlone) {
-      FlushMouse();
+      mousedrv::wait_release();
       break;
     }
     if (!pc::key_waiting()) continue;
@@ -313,7 +316,7 @@ bool StandardLoop(Panel* panel) {
     if (buttons == kLeftAlone) {
       ClickPanel(panel, x, y);
     } else if (buttons == kRightAlone || last_key == pc::kKeyEscape) {
-      FlushMouse();
+      mousedrv::wait_release();
       return false;
     } else if (pc::key_waiting()) {
       last_key = pc::read_key();
@@ -337,19 +340,19 @@ Panel* StaticPanelAt(int x, int y) {
 // ---- Panels --------------------------------------------------------------------
 
 int16_t PanelHandler(Panel* panel) {
-  FlushMouse();
+  mousedrv::wait_release();
   if (!panel) return 2;  // nothing shown, so nothing to remove
-  MouseOff();
+  mousedrv::hide();
   int home_x = 0, home_y = 0;
-  GetMouseLoc(home_x, home_y);
+  mousedrv::status(home_x, home_y);
 
   if (ShowPanel(panel) != 0) {
-    MouseOn();
+    mousedrv::show();
     return 1;
   }
   ConfineTo(panel);
   if (panel->cursor) panel->cursor();
-  MouseOn();
+  mousedrv::show();
 
   bool by_enter = false;
   if (panel->process)
@@ -357,9 +360,9 @@ int16_t PanelHandler(Panel* panel) {
   else
     by_enter = StandardLoop(panel);
 
-  MouseOff();
+  mousedrv::hide();
   if (RemovePanel(panel) != 0) return 2;
-  MouseOn();
+  mousedrv::show();
 
   if (by_enter) {
     for (Control* c = panel->controls.get(); c; c = c->next.get()) {
@@ -373,18 +376,18 @@ int16_t PanelHandler(Panel* panel) {
   if (Panel* top = TopPopupPanel()) {
     ConfineTo(top);
     if (top->init) {
-      MouseOff();
+      mousedrv::hide();
       top->init();
-      MouseOn();
+      mousedrv::show();
     }
   } else {
     TrackPointer(home_x / 2, home_y);
-    SetMouseWindow(0, 0, 639, 199);
+    mousedrv::set_window(0, 0, 639, 199);
   }
 
-  MouseOff();
-  SetMouseLoc(home_x, home_y);
-  MouseOn();
+  mousedrv::hide();
+  mousedrv::set_position(home_x, home_y);
+  mousedrv::show();
   return 0;
 }
 
@@ -448,7 +451,7 @@ void ClickPanel(Panel* panel, int x, int y) {
     }
     return;
   }
-  FlushMouse();
+  mousedrv::wait_release();
 }
 
 int16_t TrackButton(Panel* panel, Control* control, int mode) {
@@ -473,7 +476,7 @@ int16_t TrackButton(Panel* panel, Control* control, int mode) {
     }
   }
   current_control = nullptr;
-  FlushMouse();
+  mousedrv::wait_release();
   return result;
 }
 
@@ -493,9 +496,9 @@ void TrackPointer(int x, int y) {
   if (under != last_panel) {
     if (under) {
       if (under->init) {
-        MouseOff();
+        mousedrv::hide();
         under->init();
-        MouseOn();
+        mousedrv::show();
       }
       if (under->cursor) under->cursor();
     } else if (PopupStackEmpty() && default_cursor) {

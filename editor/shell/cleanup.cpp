@@ -1,20 +1,19 @@
-// Releasing everything at exit; the flic library calls it too, when memory
-// runs out.
+// Releasing everything at exit; exhausted memory runs it too.
 #include <cstdio>
 
 #include "editor/browse/browse.h"
-#include "editor/edit/background.h"
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/program.h"
+#include "editor/core/workfiles.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
 #include "editor/shell/command_panels.h"
-#include "editor/shell/globals.h"
 #include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
 #include "flic/flic.h"
 #include "platform/files.h"
-#include "platform/graphics.h"
 
 void Cleanup() {
   // The work files live where the editor started; a file panel may have
@@ -30,19 +29,14 @@ void Cleanup() {
     outfile = 0;
     pc::remove_file(kWorkingFlicName);
   }
-  pc::remove_file("f.f");
+  pc::remove_file(kLoadCopyName);
   if (backfp != nullptr) {
     std::fclose(backfp);
     backfp = nullptr;
     pc::remove_file(kBackgroundFileName);
   }
-  closegraph();
-  dos_set_vmode(ivmode);
-  restore_buffer.reset();
-  object_buffer.reset();
-  last_frame.reset();
-  work_frame.reset();  // the image buffer goes with it
-  image_buffer = nullptr;
+  CloseGraphics();
+  ReleaseCanvas();
   DestroyCommandPanels();
   DestroyFilesPanels();
   DestroyBrowsePanels();

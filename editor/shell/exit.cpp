@@ -1,9 +1,9 @@
 // Leaving the editor.
 #include <cstdlib>
 
-#include "editor/browse/browse.h"
+#include "editor/core/program.h"
+#include "editor/frames/framestore.h"
 #include "editor/panels/message.h"
-#include "editor/shell/globals.h"
 #include "editor/shell/shell.h"
 
 void ExitRoutine() {

@@ -27,10 +27,10 @@ class FilesFixture : public framestest::FrameStoreFixture {
  protected:
   void SetUp() override {
     FrameStoreFixture::SetUp();
-    ASSERT_EQ(MakeNoticePanel(), 1);
+    ASSERT_EQ(MakeNoticePanel(HandCursor), 1);
     ASSERT_EQ(MakeMainPanel(), 1);
     ASSERT_EQ(MakeOptionsPanel(), 1);
-    ASSERT_EQ(MakeFilesPanel(), 1);
+    ASSERT_EQ(MakeFilesPanel(ResetAllRoutine), 1);
     ASSERT_EQ(MakeBrowsePanel(), 1);
     defpath = dir_.string();
     sourcepath.clear();

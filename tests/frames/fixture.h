@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/edit/background.h"
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/drawing.h"
+#include "editor/core/flash.h"
+#include "editor/core/program.h"
+#include "editor/core/text_cursor.h"
 #include "editor/frames/framestore.h"
-#include "editor/shell/globals.h"
 #include "flic/flic.h"
 #include "platform/headless.h"
 #include "platform/machine.h"

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/drawing.h"
+#include "editor/core/shapes.h"
 #include "editor/panels/colors.h"
 #include "editor/panels/events.h"
 #include "editor/shell/command_panels.h"
-#include "editor/shell/shapes.h"
+#include "editor/tools/tools.h"
 #include "fixture.h"
 #include "platform/graphics.h"
 #include "tests/support/png_reader.h"
@@ -75,11 +77,11 @@ TEST_F(CommandPanels, ToolRadioGroupsExcludeWithinTheirGroupOnly) {
                         {"FILL", 6, 3},  {"TEXT", 8, 3},   {"SM", 8, 2},
                         {"CIRCLE", 1, 2}, {"ELLIPSE", 4, 2}, {"RECT", 0, 2},
                         {"SPRAY", 7, 2}, {"BRUSH", 2, 2}};
-  struct Tool {
+  struct ToolButton {
     uint8_t* state;
     int16_t tool;
   };
-  const Tool tools[] = {{&brush_tool, 2},   {&line_tool, 3},
+  const ToolButton tools[] = {{&brush_tool, 2},   {&line_tool, 3},
                         {&wipe_tool, 5},    {&fill_tool, 6},
                         {&text_tool, 8},    {&circle_tool, 1},
                         {&ellipse_tool, 4}, {&rectangle_tool, 0},
@@ -92,7 +94,7 @@ TEST_F(CommandPanels, ToolRadioGroupsExcludeWithinTheirGroupOnly) {
     EXPECT_EQ(fnt_small, s.font == 2);
     EXPECT_EQ(fnt_large, s.font == 3);
     // One tool button on, the one of the selected tool; the fonts apart.
-    for (const Tool& t : tools) EXPECT_EQ(*t.state, t.tool == s.tool);
+    for (const ToolButton& t : tools) EXPECT_EQ(*t.state, t.tool == s.tool);
   }
 }
 
@@ -120,7 +122,7 @@ TEST_F(CommandPanels, SetupOpensOnlyWhileTheSprayIsSelected) {
   };
   for (const Case c : {Case{2, false}, Case{7, true}}) {
     SCOPED_TRACE(c.tool);
-    draw_tool = c.tool;
+    draw_tool = static_cast<Tool>(c.tool);
     spray_style = 0;
     MsgString1.clear();
     Run(ToolPanel, script);

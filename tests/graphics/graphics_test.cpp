@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/shell/shapes.h"
+#include "editor/core/shapes.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/machine.h"

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "editor/shell/mouse.h"
+#include "editor/core/mouse.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"

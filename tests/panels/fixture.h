@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/mouse.h"
 #include "editor/panels/colors.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/panel.h"
-#include "editor/shell/mouse.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
 

@@ -15,8 +15,8 @@ class MessageTest : public PanelFixture {
  protected:
   void SetUp() override {
     PanelFixture::SetUp();
-    ASSERT_EQ(MakeMessagePanel(), 1);
-    ASSERT_EQ(MakeNoticePanel(), 1);
+    ASSERT_EQ(MakeMessagePanel(nullptr), 1);
+    ASSERT_EQ(MakeNoticePanel(nullptr), 1);
     inits = cursors = 0;
   }
   void TearDown() override {

@@ -6,9 +6,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/workfiles.h"
+#include "editor/core/canvas.h"
+#include "editor/core/drawing.h"
+#include "editor/core/flash.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
+#include "editor/core/text_cursor.h"
+#include "editor/core/workfiles.h"
+#include "editor/shell/command_panels.h"
 #include "tests/shell/fixture.h"
 
 namespace {

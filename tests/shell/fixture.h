@@ -5,9 +5,13 @@
 
 #include <cstring>
 
+#include "editor/core/canvas.h"
+#include "editor/core/drawing.h"
+#include "editor/core/flash.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
+#include "editor/core/text_cursor.h"
 #include "editor/palette/palette.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
 #include "editor/shell/shell.h"
 #include "platform/machine.h"
 #include "tests/support/editor_fixture.h"

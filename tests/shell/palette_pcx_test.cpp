@@ -133,7 +133,7 @@ TEST(PcxLines, RunsLiteralsAndTheEndOfTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    header.xmax = static_cast<int16_t>(c.width - 1);
+    pcx::header.xmax = static_cast<int16_t>(c.width - 1);
     MemoryStream stream(c.encoded);
     std::array<uint8_t, kPcxLineBytes> line{};
     EXPECT_EQ(quickreadpcxline(line, stream.file), c.decoded);
@@ -149,7 +149,7 @@ TEST(PcxLines, PixelsPastColumn319AreDropped) {
   Bytes encoded;
   for (int i = 0; i < 6; ++i) encoded.insert(encoded.end(), {0xFF, uint8_t(i + 1)});
   encoded.insert(encoded.end(), {0xC0 + 22, 99, 0xAA});
-  header.xmax = 399;
+  pcx::header.xmax = 399;
   MemoryStream stream(encoded);
   std::array<uint8_t, kPcxLineBytes + 16> guarded{};
   guarded.fill(0x55);
@@ -169,8 +169,8 @@ TEST(PcxLines, UnpackingLoadsThePaletteAndFillsOnlyTheRowsGiven) {
   pc::headless::reset();
   for (int i = 0; i < kPaletteBytes; ++i)
     aa_colors[i] = static_cast<uint8_t>(i % 64 * 4 + 3);  // 8-bit values
-  header.xmax = 319;
-  header.ymax = 199;
+  pcx::header.xmax = 319;
+  pcx::header.ymax = 199;
   // Each row: five runs of 63 and one of 5, in the row's number.
   Bytes encoded;
   for (int row = 0; row < 200; ++row) {

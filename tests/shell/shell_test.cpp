@@ -2,8 +2,12 @@
 // flash frame, and the resets.
 #include <algorithm>
 
+#include "editor/core/timers.h"
+#include "editor/core/undo.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/panels/colors.h"
+#include "editor/shell/command_panels.h"
+#include "editor/tools/tools.h"
 #include "platform/graphics.h"
 #include "tests/shell/fixture.h"
 
@@ -38,7 +42,7 @@ class TextTool : public ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
-    draw_tool = 8;
+    draw_tool = kTextTool;
     crnt_color = 60;
   }
 };
@@ -121,7 +125,7 @@ TEST_F(TextTool, ACharacterEndingPastColumn319IsRefused) {
 }
 
 TEST_F(TextTool, KeysTypeOnlyWithTheTextToolSelected) {
-  draw_tool = 2;
+  draw_tool = kBrushTool;
   TextX = 10;
   TextY = 10;
   ProcessKey('A');
@@ -184,7 +188,7 @@ TEST_F(UndoImage, WithTheTextToolThePenGoesBackOneCharacter) {
       {2, 2, 20, 20},  // other tools leave the pen alone
   };
   for (const Case& c : cases) {
-    draw_tool = static_cast<int16_t>(c.tool);
+    draw_tool = static_cast<Tool>(c.tool);
     font_size = static_cast<int16_t>(c.font);
     TextX = static_cast<int16_t>(c.text_x);
     UndoRoutine();
@@ -283,7 +287,7 @@ TEST_F(ShellResets, TheWorkingFlicIsANewEmptyFlicAfterItsHeader) {
 }
 
 TEST_F(ShellResets, VariablesAndToolsGetTheirDefaults) {
-  draw_tool = 5;
+  draw_tool = kWipeTool;
   crnt_color = 1;
   spray_count = 2;
   spray_rad = 3;
@@ -340,7 +344,7 @@ TEST_F(ShellResets, ResetAllAsksThenGivesBackTheStartingState) {
     PutScreen(Pattern(5));
     std::memset(default_map, 9, kPaletteBytes);
     std::memset(aa_colors, 9, kPaletteBytes);
-    draw_tool = 5;
+    draw_tool = kWipeTool;
     crnt_color = 7;
     filebuff = "WALK";
     SetNameField("WALK");

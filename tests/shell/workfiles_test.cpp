@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 
+#include "editor/shell/command_panels.h"
 #include "tests/shell/fixture.h"
 
 namespace shelltest {

@@ -11,8 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
+#include "editor/core/canvas.h"
+#include "editor/core/drawing.h"
+#include "editor/core/flash.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
+#include "editor/core/text_cursor.h"
+#include "editor/tools/tools.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/machine.h"

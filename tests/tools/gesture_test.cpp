@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/shapes.h"
+#include "editor/core/shapes.h"
 #include "editor/tools/tools.h"
 #include "tests/support/png_reader.h"
 #include "tests/tools/fixture.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/undo.h"
 #include "editor/shell/shell.h"
 #include "flic/flic.h"
 #include "tests/tools/fixture.h"
@@ -39,7 +40,7 @@ TEST_F(Undo, EveryGestureFromTheMainLoopIsTakenBack) {
     SCOPED_TRACE(c.name);
     while (pc::key_waiting()) pc::read_key();
     PutScreen(Pattern());
-    draw_tool = static_cast<int16_t>(c.tool);
+    draw_tool = static_cast<Tool>(c.tool);
     fill_flag = static_cast<int16_t>(c.fill);
     pc::headless::set_mouse(c.x, c.y, 1);
     Script(c.lines);

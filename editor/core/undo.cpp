@@ -1,11 +1,13 @@
-// The undo image: the screen as it was before the last change.
+#include "editor/core/undo.h"
+
 #include <algorithm>
 #include <cstring>
 
+#include "editor/core/canvas.h"
+#include "editor/core/drawing.h"
+#include "editor/core/mouse.h"
+#include "editor/core/text_cursor.h"
 #include "editor/panels/panel.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shell.h"
 #include "platform/graphics.h"
 
 void UndoRoutine() {
@@ -16,7 +18,7 @@ void UndoRoutine() {
            COPY_PUT);
   // Swapping the two makes a second undo take the first one back.
   std::memcpy(restore_buffer.get(), image_buffer, kScreenImageBytes);
-  if (draw_tool == 8) {
+  if (draw_tool == kTextTool) {
     TextX = static_cast<int16_t>(std::max(0, TextX - (TextToolCharWidth() + 1)));
   }
   RestorePanels();

@@ -1,8 +1,9 @@
 #pragma once
-// The nine work files in the current directory, where the editor keeps its
-// larger temporary pictures, and the configuration file "cwr.cfg". Every
-// record sits at offset 0 of its file. Read and write routines give 0 on
-// success and 2 on a short transfer.
+// The nine work files in the start-up directory, where the editor keeps its
+// larger temporary pictures; the configuration file "cwr.cfg"; and the
+// interface picture "imgs1.fil", open until exit. Every record sits at
+// offset 0 of its file. Read and write routines give 0 on success and 2 on
+// a short transfer (which changes nothing else).
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,10 @@ constexpr std::array<std::string_view, 9> kWorkFileNames = {
     "orgobj.002"};
 constexpr const char* kConfigFileName = "cwr.cfg";
 
+// "imgs1.fil": the palette grid's picture (two 16-bit words, then 320 x 80
+// pixels), opened at start-up.
+extern std::FILE* ImageFile;
+
 extern std::FILE* ImageBufferFile;
 extern std::FILE* ObjectBufferFile;
 extern std::FILE* HoldBufferFile;
@@ -41,31 +46,37 @@ extern int16_t orig_obj_index;  // which one
 int CreateBufferFiles();
 void DeleteBufferFiles();
 
-int WriteImageBuffer();
-int ReadImageBuffer();
+[[nodiscard]] int WriteImageBuffer();
+[[nodiscard]] int ReadImageBuffer();
 // 64004 bytes when full, else 64000.
-int WriteBuffer(const uint8_t* block, int full);
-int ReadBuffer(uint8_t* block, int full);
-int WriteScratchBuffer();
-int ReadScratchBuffer();
+[[nodiscard]] int WriteBuffer(const uint8_t* block, int full);
+[[nodiscard]] int ReadBuffer(uint8_t* block, int full);
+// The palette and display memory; read back onto the display.
+[[nodiscard]] int WriteScratchBuffer();
+[[nodiscard]] int ReadScratchBuffer();
 
 // Bytes of a bitmap (4-byte header included) as its header gives them,
 // rows padded as imagesize pads them; never wrapped to 16 bits.
 uint32_t BitmapBytes(std::span<const uint8_t> bitmap);
 // A 12-byte record followed by a bitmap whose length comes from its own
 // header. Reading refuses (2) a stored bitmap larger than `bitmap`.
-int WriteObject(std::span<const uint8_t, kObjectRecordBytes> record,
-                std::span<const uint8_t> bitmap, std::FILE* file);
-int ReadObject(std::span<uint8_t, kObjectRecordBytes> record,
-               std::span<uint8_t> bitmap, std::FILE* file);
-int WriteObjectBuffer(std::span<const uint8_t, kObjectRecordBytes> record,
-                      std::span<const uint8_t> bitmap);
-int ReadObjectBuffer(std::span<uint8_t, kObjectRecordBytes> record,
-                     std::span<uint8_t> bitmap);
+[[nodiscard]] int WriteObject(
+    std::span<const uint8_t, kObjectRecordBytes> record,
+    std::span<const uint8_t> bitmap, std::FILE* file);
+[[nodiscard]] int ReadObject(std::span<uint8_t, kObjectRecordBytes> record,
+                             std::span<uint8_t> bitmap, std::FILE* file);
+[[nodiscard]] int WriteObjectBuffer(
+    std::span<const uint8_t, kObjectRecordBytes> record,
+    std::span<const uint8_t> bitmap);
+[[nodiscard]] int ReadObjectBuffer(
+    std::span<uint8_t, kObjectRecordBytes> record, std::span<uint8_t> bitmap);
 void SwapObjFileBuffers();
 
-// The mouse-check setting is kept in mouse_check (editor/shell/mouse.h).
+// The mouse-check setting is kept in mouse_check (editor/core/mouse.h).
 // At start-up no message panel exists yet, so a short file is reported on
 // standard error and the setting stays off.
 void GetConfigOptions();
-void SetMousecheckRoutine();
+// Writes mouse_check into "cwr.cfg": true when written, or when the file
+// cannot be opened at all (the setting then lasts until the program ends);
+// false when the write failed.
+[[nodiscard]] bool WriteConfigOptions();

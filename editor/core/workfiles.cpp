@@ -1,18 +1,16 @@
 // Work buffer files and the configuration file.
-#include "editor/shell/workfiles.h"
+#include "editor/core/workfiles.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "editor/panels/message.h"
-#include "editor/panels/panel.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
+#include "editor/core/canvas.h"
+#include "editor/core/mouse.h"
 #include "platform/files.h"
-#include "platform/graphics.h"
 #include "platform/machine.h"
 
+std::FILE* ImageFile = nullptr;
 std::FILE* ImageBufferFile = nullptr;
 std::FILE* ObjectBufferFile = nullptr;
 std::FILE* HoldBufferFile = nullptr;
@@ -55,8 +53,6 @@ void CloseAndDelete(std::FILE*& file, std::string_view name) {
   pc::remove_file(std::string(name));
 }
 
-void ConfigFileError() { MessagePanel("ERROR ACCESSING", "CONFIG FILE"); }
-
 }  // namespace
 
 int CreateBufferFiles() {
@@ -64,7 +60,8 @@ int CreateBufferFiles() {
     return pc::open_file(std::string(name), "wb+");
   };
   if ((ImageBufferFile = open(kWorkFileNames[0])) == nullptr) return 1;
-  WriteImageBuffer();
+  // Only a start: the image buffer is written again before it is read.
+  static_cast<void>(WriteImageBuffer());
   if ((ObjectBufferFile = open(kWorkFileNames[1])) == nullptr) return 2;
   if ((HoldBufferFile = open(kWorkFileNames[2])) == nullptr) return 3;
   if ((ScratchBufferFile = open(kWorkFileNames[3])) == nullptr) return 4;
@@ -210,20 +207,13 @@ void GetConfigOptions() {
   std::fclose(file);
 }
 
-void SetMousecheckRoutine() {
-  mouse_check = (mouse_check + 1) % 2;
-  if (std::FILE* file = pc::open_file(kConfigFileName, "wb")) {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(mouse_check & 0xFF),
-                              static_cast<uint8_t>((mouse_check >> 8) & 0xFF)};
-    const bool written = std::fwrite(bytes, 1, 2, file) == 2;
-    // Closing flushes: a full disk shows up there.
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) ConfigFileError();
-  }
-  MouseOff();
-  ClearPanels();
-  InitMouse();
-  HandCursor();
-  RestorePanels();
-  MouseOn();
+bool WriteConfigOptions() {
+  std::FILE* file = pc::open_file(kConfigFileName, "wb");
+  if (file == nullptr) return true;
+  const uint8_t bytes[2] = {static_cast<uint8_t>(mouse_check & 0xFF),
+                            static_cast<uint8_t>((mouse_check >> 8) & 0xFF)};
+  const bool written = std::fwrite(bytes, 1, 2, file) == 2;
+  // Closing flushes: a full disk shows up there.
+  const bool closed = std::fclose(file) == 0;
+  return written && closed;
 }

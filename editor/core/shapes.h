@@ -1,6 +1,7 @@
 #pragma once
 // Outline or solid shapes in the current drawing colour, and a wait in
-// ticks of the run-time clock.
+// ticks of the run-time clock. Both shapes leave the drawing colour as they
+// found it.
 
 #include <cstdint>
 

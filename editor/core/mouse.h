@@ -2,8 +2,16 @@
 // The editor's mouse routines: polling the driver, hiding the pointer
 // around drawings, confining it to panels and choosing its shape.
 // Positions are driver units (x 0-639, halved for the screen; y 0-199).
+// Every drawing on the screen is done between MouseOff and MouseOn.
 
 #include <cstdint>
+
+#include "platform/mouse_driver.h"
+
+// Button states as MouseStat gives them (the whole value is compared).
+using mousedrv::kLeftButton;
+using mousedrv::kNoButton;
+using mousedrv::kRightButton;
 
 // Mouse-check setting (0 off, 1 on): flips the hot-spot divisor.
 extern int mouse_check;
@@ -16,7 +24,8 @@ extern bool cpu_486_or_later;
 int InitMouse();
 void MouseOn();
 void MouseOff();
-// Button state (1 left alone, 2 right alone, 0 none) and position.
+// Button state (kLeftButton, kRightButton, kNoButton, or both) and
+// position.
 int MouseStat(int& x, int& y);
 void GetMouseLoc(int& x, int& y);
 void SetMouseLoc(int x, int y);

@@ -1,4 +1,4 @@
-#include "editor/shell/mouse.h"
+#include "editor/core/mouse.h"
 
 #include <array>
 
@@ -71,14 +71,11 @@ void GetMouseLoc(int& x, int& y) { mousedrv::status(x, y); }
 void SetMouseLoc(int x, int y) { mousedrv::set_position(x, y); }
 
 void SetMouseWindow(int x1, int y1, int x2, int y2) {
-  mousedrv::set_x_range(x1, x2);
-  mousedrv::set_y_range(y1, y2);
+  mousedrv::set_window(x1, y1, x2, y2);
 }
 
 int FlushMouse() {
-  int x = 0, y = 0;
-  while (mousedrv::status(x, y) != 0) {
-  }
+  mousedrv::wait_release();
   return 0;
 }
 

@@ -1,4 +1,4 @@
-#include "editor/shell/shapes.h"
+#include "editor/core/shapes.h"
 
 #include <cstdlib>
 
@@ -28,14 +28,4 @@ void _ellipse(int fill, int x1, int y1, int x2, int y2) {
   }
 }
 
-void pause(uint32_t ticks) {
-  uint32_t changes = 0;
-  uint32_t last = pc::tick_clock();
-  while (changes < ticks) {
-    const uint32_t now = pc::tick_clock();
-    if (now != last) {
-      ++changes;
-      last = now;
-    }
-  }
-}
+void pause(uint32_t ticks) { pc::wait_ticks(ticks); }

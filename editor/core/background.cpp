@@ -1,14 +1,15 @@
 // The after-shoot modes: what the canvas becomes once a frame is shot.
-#include "editor/edit/background.h"
+#include "editor/core/background.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
+#include "editor/core/canvas.h"
+#include "editor/core/mouse.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 
+uint8_t background_flag = kBackgroundNone;
+std::FILE* backfp = nullptr;
 uint8_t background_stored = 0;
 uint8_t preload_state = 0, carry_state = 0, none_state = 1;
 Panel* EffectsPanel = nullptr;

@@ -1,17 +1,17 @@
-// The text tool: placing the pen, typing, and the blinking cursor line.
+#include "editor/core/text_cursor.h"
+
 #include <algorithm>
 #include <array>
 
+#include "editor/core/drawing.h"
+#include "editor/core/mouse.h"
+#include "editor/core/timers.h"
 #include "editor/panels/fonts.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shell.h"
-#include "platform/graphics.h"
 #include "platform/machine.h"
 
-namespace {
+int16_t TextX = 0, TextY = 0;
 
-constexpr uint32_t kBlinkTicks = 9;
+namespace {
 
 struct TextCursorState {
   bool shown = false;
@@ -22,7 +22,6 @@ struct TextCursorState {
   std::array<uint8_t, 9> saved{};
 };
 TextCursorState text_cursor;
-uint32_t cursor_timer_start = 0;
 
 // Selects the text tool's font long enough to read its size.
 int ToolFontSize(int (*measure)()) {
@@ -40,15 +39,6 @@ int ToolFontSize(int (*measure)()) {
 
 int16_t TextToolCharWidth() { return static_cast<int16_t>(ToolFontSize(TextWidth)); }
 int16_t TextToolCharHeight() { return static_cast<int16_t>(ToolFontSize(TextHeight)); }
-
-void SetCursorTimer() { cursor_timer_start = pc::tick_clock(); }
-
-int16_t CursorTimeElapsed() {
-  return static_cast<int32_t>(pc::tick_clock() - cursor_timer_start) >=
-                 static_cast<int32_t>(kBlinkTicks)
-             ? 1
-             : 0;
-}
 
 bool TextCursorShown() { return text_cursor.shown; }
 
@@ -85,28 +75,4 @@ void TextCursor() {
   MouseOn();
   SetCursorTimer();
   text_cursor.phase = (text_cursor.phase + 1) % 2;
-}
-
-void TextToolPlace(int x, int y) {
-  MouseOff();
-  EraseCursor();
-  const int w = TextToolCharWidth(), h = TextToolCharHeight();
-  TextX = static_cast<int16_t>(std::min(x / 2, pc::kScreenWidth - w));
-  TextY = static_cast<int16_t>(std::max(0, y - h + 1));
-  PutCursor();
-  MouseOn();
-  SetCursorTimer();
-}
-
-void TextToolType(int16_t key) {
-  const int w = TextToolCharWidth();
-  // A character whose cell would end past the last column is refused.
-  if (TextX + w > pc::kScreenWidth - 1) return;
-  MouseOff();
-  EraseCursor();
-  getimage(0, 0, 319, 199, restore_buffer.get());
-  const bool drawn = textout(TextX, TextY, key, crnt_color) == 0;
-  if (drawn || key == ' ') TextX = static_cast<int16_t>(TextX + w + 1);
-  MouseOn();
-  frame_modified = 1;
 }
