@@ -42,6 +42,12 @@ struct FrameHeader {
 };
 static_assert(sizeof(FrameHeader) == kFrameHeaderBytes);
 
+// A frame's body lives in one block of a 16-bit length: a frame size below
+// the header or a body past 65535 bytes is no frame the reader takes.
+constexpr bool fli_frame_size_ok(uint32_t size) {
+  return size >= kFrameHeaderBytes && size - kFrameHeaderBytes <= 0xFFFF;
+}
+
 struct [[gnu::packed]] ChunkHeader {
   uint32_t size;
   uint16_t type;

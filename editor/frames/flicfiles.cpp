@@ -4,15 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "editor/browse/browse.h"
 #include "editor/core/canvas.h"
 #include "editor/core/keys.h"
 #include "editor/core/mouse.h"
 #include "editor/core/program.h"
+#include "editor/frames/flicedit.h"
 #include "editor/frames/framestore.h"
 #include "editor/frames/insdel.h"
 #include "editor/palette/palette.h"
@@ -36,42 +35,11 @@ Control* speed_control = nullptr;
 
 int Frames() { return fliheader.frame_count; }
 
-int32_t FileLength(FileHandle handle) {
-  const int32_t here = dos_tell(handle);
-  const int32_t end = dos_seek(handle, 0, 2);
-  dos_seek(handle, here, 0);
-  return end;
-}
-
-// Where the frame that starts at `at` ends, or -1 when no whole frame
-// starts there.
-int32_t FrameEnd(FileHandle handle, int32_t at, int32_t file_end) {
-  FrameHeader frame{};
-  if (dos_seek(handle, at, 0) != at ||
-      dos_rw(handle, &frame, sizeof frame, RwDirection::read) !=
-          sizeof frame ||
-      frame.magic != kFrameMagic || frame.size < sizeof frame ||
-      frame.size - sizeof frame > 0xFFFF)
-    return -1;
-  const int64_t end = int64_t{at} + frame.size;
-  return end <= file_end ? static_cast<int32_t>(end) : -1;
-}
-
-// Where frame N ends when the first `frames` frames are all whole, else -1.
-// Only the frame headers are walked.
-int32_t FramesEnd(FileHandle handle, int frames) {
-  const int32_t file_end = FileLength(handle);
-  int32_t at = kFlicHeaderBytes;
-  for (int i = 0; i < frames && at >= 0; ++i)
-    at = FrameEnd(handle, at, file_end);
-  return at;
-}
-
 // Whether a frame follows frame N: flics from elsewhere may have no ring
 // frame, and playing one would read past the end. The file stays at
 // frame 1.
 bool HasRingFrame(FileHandle handle, const FlicHeader& header) {
-  const int32_t end = FramesEnd(handle, header.frame_count);
+  const int32_t end = FramesEnd(handle, kFlicHeaderBytes, header.frame_count);
   const bool ring = end >= 0 && FrameEnd(handle, end, FileLength(handle)) >= 0;
   dos_seek(handle, kFlicHeaderBytes, 0);
   return ring;
@@ -85,7 +53,7 @@ int OpenCheckedFlic(const char* name, FlicHeader& header) {
   if (handle <= 0) return handle;
   if (header.frame_count > 0) {
     MemScreenPtr probe = aa_alloc_mem_screen();
-    if (FramesEnd(handle, header.frame_count) < 0 ||
+    if (FramesEnd(handle, kFlicHeaderBytes, header.frame_count) < 0 ||
         dos_seek(handle, kFlicHeaderBytes, 0) != kFlicHeaderBytes ||
         fli_read_display_frame(handle, *probe, false) < 0) {
       dos_close(handle);
@@ -96,6 +64,22 @@ int OpenCheckedFlic(const char* name, FlicHeader& header) {
   return handle;
 }
 
+
+// Finishes the working flic with its ring frame (the last picture back into
+// frame 1), as playing and saving need it. A ring frame that cannot be
+// written is taken away again: the flic stays the frames it was.
+bool WriteRingFrame() {
+  crnt_frame = SetFrame(Frames(), 0);
+  if (crnt_frame != Frames()) return false;
+  Rollback saved;
+  if (!BeginRebuild(Frames(), false, saved) ||
+      fli_end(outfile, fliheader, *last_frame, *work_frame) < 0) {
+    RollBack(saved);
+    return false;
+  }
+  wrapped = 1;
+  return true;
+}
 
 }  // namespace
 
@@ -241,21 +225,9 @@ void AnimSaveRoutine() {
   ClearPanels();
   DisplayNotice("SAVING", filename);
   const int remembered = crnt_frame;
-  bool saved = true;
-  if (wrapped == 0 && Frames() > 0) {
-    crnt_frame = SetFrame(Frames(), 0);
-    if (fli_end(outfile, fliheader, *last_frame, *work_frame) < 0)
-      saved = false;  // a half-written ring frame is past frame N: harmless
-    else
-      wrapped = 1;
-  }
-  if (saved) {
-    fliheader.size = static_cast<uint32_t>(FileLength(outfile));
-    saved = dos_seek(outfile, 0, 0) == 0 &&
-            dos_rw(outfile, &fliheader, kFlicHeaderBytes,
-                   RwDirection::write) == kFlicHeaderBytes &&
-            pc::replace_file(kWorkingFlicName, target);
-  }
+  const bool saved = (wrapped != 0 || Frames() == 0 || WriteRingFrame()) &&
+                     WriteFlicHeader() &&
+                     pc::replace_file(kWorkingFlicName, target);
   if (!saved) {
     RemoveNotice();
     MouseOn();
@@ -294,13 +266,8 @@ void PlayRoutine() {
   }
   bool ready = true;
   if (wrapped == 0) {
-    crnt_frame = SetFrame(frames, 0);
-    if (fli_end(outfile, fliheader, *last_frame, *work_frame) < 0) {
-      ready = false;
-    } else {
-      wrapped = 1;
-    }
-    // fli_end leaves the file at frame 1: find frame k again.
+    ready = WriteRingFrame();
+    // Writing the ring frame leaves the file elsewhere: find frame k again.
     crnt_frame = SetFrame(0, 0);
     crnt_frame = SetFrame(k, 0);
   }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "editor/frames/flicedit.h"
 #include "flic/flic.h"
 
 extern FileHandle outfile;  // "anim.taf", open from start-up to exit
@@ -22,8 +23,6 @@ extern uint8_t fli_modified;
 // Shooting never builds more frames than this.
 constexpr int kMaxFlicFrames = 32000;
 constexpr const char* kWorkingFlicName = "anim.taf";
-// Pieces in which the tail of the flic moves to the chop file and back.
-constexpr uint32_t kChopPiece = 64000;
 
 // Creates "anim.taf" (speed 0 in the file) and stands after its header,
 // where frame 1 goes; fliheader describes it. A flic that cannot be
@@ -46,13 +45,3 @@ void MainPrevRoutine();
 void ShootRoutine();
 // Shoots the canvas as the current frame.
 void ShootIt();
-// Moves everything after outfile's position into the chop file and cuts
-// the flic there: 0, or 1 when the chop file cannot be written (the flic is
-// then unchanged and its position kept).
-int FileChopper();
-// Appends the chop file from its position at outfile's position: 0, or 1
-// when the flic cannot be written.
-int AppendFile();
-
-// Sets a work file's length (the file layer has no call of its own).
-bool SetFileLength(FileHandle handle, int32_t length);

@@ -7,11 +7,11 @@
 namespace filestest {
 namespace {
 
-using Fixture = FilesFixture;
+using InsertDelete = FilesFixture;
 
 Bytes Black() { return Bytes(kFlicPixels, 0); }
 
-TEST_F(Fixture, DeletingKeepsTheOtherFramesAndShowsTheNextOne) {
+TEST_F(InsertDelete, DeletingKeepsTheOtherFramesAndShowsTheNextOne) {
   struct Case {
     const char* what;
     int frames, k;
@@ -75,7 +75,7 @@ TEST_F(Fixture, DeletingKeepsTheOtherFramesAndShowsTheNextOne) {
   }
 }
 
-TEST_F(Fixture, DeleteAsksWithTheFrameNumberAndCancelChangesNothing) {
+TEST_F(InsertDelete, DeleteAsksWithTheFrameNumberAndCancelChangesNothing) {
   ShootAll(Patterns(4));
   Go(3);
   const Bytes file = ReadWholeFile(kWorkingFlicName);
@@ -92,7 +92,7 @@ TEST_F(Fixture, DeleteAsksWithTheFrameNumberAndCancelChangesNothing) {
   CheckFlic();
 }
 
-TEST_F(Fixture, TheScratchFrameCannotBeDeleted) {
+TEST_F(InsertDelete, TheScratchFrameCannotBeDeleted) {
   ShootAll(Patterns(2));
   fli_modified = 0;
   frame_modified = 1;
@@ -106,7 +106,7 @@ TEST_F(Fixture, TheScratchFrameCannotBeDeleted) {
   CheckFlic();
 }
 
-TEST_F(Fixture, InsertingMakesANewFrameAsTheAfterShootModeSays) {
+TEST_F(InsertDelete, InsertingMakesANewFrameAsTheAfterShootModeSays) {
   struct Case {
     const char* what;
     uint8_t mode;
@@ -144,7 +144,7 @@ TEST_F(Fixture, InsertingMakesANewFrameAsTheAfterShootModeSays) {
   }
 }
 
-TEST_F(Fixture, InsertingOnTheScratchFrameShootsOntoTheEnd) {
+TEST_F(InsertDelete, InsertingOnTheScratchFrameShootsOntoTheEnd) {
   ShootAll(Patterns(2));
   const Picture p = Pattern(9);
   framestest::PutOnCanvas(p);
@@ -156,7 +156,7 @@ TEST_F(Fixture, InsertingOnTheScratchFrameShootsOntoTheEnd) {
 }
 
 // A chop file that refuses to be written: the flic stays as it was.
-TEST_F(Fixture, AFailedChopLeavesTheFlicAsItWas) {
+TEST_F(InsertDelete, AFailedChopLeavesTheFlicAsItWas) {
   struct Case {
     const char* what;
     void (*routine)();
@@ -193,7 +193,7 @@ TEST_F(Fixture, AFailedChopLeavesTheFlicAsItWas) {
   ::close(read_only);
 }
 
-TEST_F(Fixture, ResetFlicStartsAnEmptyUntitledFlicAtSpeedFive) {
+TEST_F(InsertDelete, ResetFlicStartsAnEmptyUntitledFlicAtSpeedFive) {
   ShootAll(Patterns(3));
   Go(2);
   filebuff = "WALK";
@@ -226,6 +226,116 @@ TEST_F(Fixture, ResetFlicStartsAnEmptyUntitledFlicAtSpeedFive) {
   shots_.clear();
   Shoot(Pattern(7));
   CheckFlic();
+}
+
+}  // namespace
+}  // namespace filestest
+
+namespace filestest {
+namespace {
+
+using framestest::HeaderOnDisk;
+using framestest::Noise;
+using framestest::RunLimited;
+
+// The working flic as the editor leaves it when it ends: its header on disk
+// counts `frames` frames, gives the file's length, and the frames decode
+// into the pictures shot.
+void ExpectLeftWhole(const std::vector<Picture>& pictures) {
+  const Bytes after = ReadWholeFile(kWorkingFlicName);
+  const FlicHeader header = HeaderOnDisk(after);
+  EXPECT_EQ(header.magic, kFlicMagic);
+  EXPECT_EQ(header.frame_count, pictures.size());
+  EXPECT_EQ(header.size, after.size());
+  EXPECT_TRUE(framestest::Decodes(after, pictures));
+}
+
+// An insertion writes two frames where one was: on a disk that cannot take
+// them the editor ends, leaving the flic as it was.
+TEST_F(InsertDelete, AnInsertedFrameThatCannotBeWrittenEndsTheEditorWithTheFlicWhole) {
+  for (const int k : {1, 2}) {
+    SCOPED_TRACE(k);
+    StartOver(Patterns(3));
+    background_flag = kBackgroundNone;
+    const Bytes before = ReadWholeFile(kWorkingFlicName);
+    Go(k);
+    const auto child =
+        RunLimited(static_cast<off_t>(before.size() + 1000), [&] {
+          InsertFrame();
+          return 20;  // the editor was expected to end
+        });
+    EXPECT_EQ(child.status, 1);
+    EXPECT_EQ(child.output, "ERROR - did not terminate correctly\n");
+    ExpectLeftWhole(shots_);
+  }
+}
+
+// The two new frames fit, the tail after them does not: the insertion is
+// taken back and the editor goes on with the flic it had.
+TEST_F(InsertDelete, AnInsertionWhoseTailCannotFollowIsTakenBack) {
+  ShootAll({Pattern(1), Pattern(2), Noise(3), Noise(4)});
+  background_flag = kBackgroundNone;
+  const Bytes before = ReadWholeFile(kWorkingFlicName);
+  Go(2);
+  Answer(pc::kKeyEnter);  // the error
+  const auto child = RunLimited(static_cast<off_t>(before.size()), [&] {
+    fli_modified = 0;
+    InsertFrame();
+    if (LastMessage() != std::make_pair(std::string("ERROR"),
+                                        std::string("INSERTING FRAME")))
+      return 10;
+    if (crnt_frame != 2 || Frames() != 4 || fli_modified != 0) return 11;
+    if (!(framestest::Canvas() == shots_[1])) return 12;
+    // The flic reads on as before.
+    NextFrame();
+    if (!(framestest::Canvas() == shots_[2])) return 13;
+    return 0;
+  });
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(ReadWholeFile(kWorkingFlicName), before);
+}
+
+// A deletion never needs more room than the flic had: on a disk that
+// cannot grow it still works.
+TEST_F(InsertDelete, DeletingNeedsNoRoomBeyondTheFlic) {
+  const std::vector<Picture> pictures = {Pattern(1), Noise(2), Pattern(3),
+                                         Noise(4), Pattern(5)};
+  struct Case {
+    int frames, k;
+  };
+  for (const Case c : {Case{4, 1}, Case{5, 3}}) {
+    SCOPED_TRACE(c.k);
+    StartOver({pictures.begin(), pictures.begin() + c.frames});
+    const Bytes before = ReadWholeFile(kWorkingFlicName);
+    Go(c.k);
+    Answer(pc::kKeyEnter);  // the question
+    const auto child = RunLimited(static_cast<off_t>(before.size()), [&] {
+      DeleteFrame();
+      shots_.erase(shots_.begin() + (c.k - 1));
+      CheckFlic();
+      return HasFailure() ? 30 : 0;
+    });
+    EXPECT_EQ(child.status, 0);
+  }
+}
+
+// A disk that lost room meanwhile: the frame a deletion rewrites cannot be
+// written, nor can all the old frames be put back. The editor ends with
+// the flic cut to the frames that are whole, its header saying so.
+TEST_F(InsertDelete, ADeletionThatCannotWriteItsFrameEndsTheEditorWithWholeFrames) {
+  ShootAll(Patterns(5));
+  const auto stored = SplitFrames(ReadWholeFile(kWorkingFlicName), 5);
+  const uint32_t second_ends = stored[1].offset + stored[1].bytes.size();
+  Go(3);
+  Answer(pc::kKeyEnter);  // the question
+  const auto child = RunLimited(static_cast<off_t>(second_ends + 100), [&] {
+    DeleteFrame();
+    return 20;
+  });
+  EXPECT_EQ(child.status, 1);
+  EXPECT_EQ(child.output, "ERROR - did not terminate correctly\n");
+  ExpectLeftWhole({shots_[0], shots_[1]});
+  EXPECT_EQ(ReadWholeFile(kWorkingFlicName).size(), second_ends);
 }
 
 }  // namespace

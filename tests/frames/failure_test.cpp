@@ -1,55 +1,12 @@
 // A working flic that cannot grow (a full disk, stood in for by a file-size
 // limit in a child process) must still read afterwards, holding every frame
 // shot before.
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "fixture.h"
 
 namespace framestest {
 namespace {
 
 using Fixture = FrameStoreFixture;
-
-struct ChildResult {
-  int status = -1;  // exit status, or -1 when it did not exit
-  std::string output;
-};
-
-// Runs `body` in a child whose files cannot grow past `limit` bytes; the
-// child's exit status is body's result unless the editor ends it first.
-template <typename Body>
-ChildResult RunLimited(off_t limit, Body body) {
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::freopen("child.out", "w", stdout);
-    signal(SIGXFSZ, SIG_IGN);
-    alarm(60);  // a child stuck waiting for an answer fails the test
-    rlimit rl{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-    setrlimit(RLIMIT_FSIZE, &rl);
-    const int code = body();
-    std::fflush(stdout);
-    _exit(code);
-  }
-  ChildResult result;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  const Bytes out = ReadWholeFile("child.out");
-  result.output.assign(out.begin(), out.end());
-  return result;
-}
-
-FlicHeader HeaderOnDisk(const Bytes& file) {
-  FlicHeader h{};
-  if (file.size() >= sizeof h) std::memcpy(&h, file.data(), sizeof h);
-  return h;
-}
 
 TEST_F(Fixture, AnAppendThatCannotBeWrittenPutsTheFlicBack) {
   // Small first frames and a long tail: the two rewritten frames still fit

@@ -4,10 +4,14 @@
 // against the pictures the test shot.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -159,6 +163,42 @@ inline ::testing::AssertionResult Decodes(
   }
   if (frames != nullptr) *frames = stored;
   return ::testing::AssertionSuccess();
+}
+
+struct ChildResult {
+  int status = -1;  // exit status, or -1 when it did not exit
+  std::string output;
+};
+
+// Runs `body` in a child whose files cannot grow past `limit` bytes; the
+// child's exit status is body's result unless the editor ends it first.
+template <typename Body>
+inline ChildResult RunLimited(off_t limit, Body body) {
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("child.out", "w", stdout);
+    signal(SIGXFSZ, SIG_IGN);
+    alarm(60);  // a child stuck waiting for an answer fails the test
+    rlimit rl{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    const int code = body();
+    std::fflush(stdout);
+    _exit(code);
+  }
+  ChildResult result;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  const Bytes out = ReadWholeFile("child.out");
+  result.output.assign(out.begin(), out.end());
+  return result;
+}
+
+inline FlicHeader HeaderOnDisk(const Bytes& file) {
+  FlicHeader h{};
+  if (file.size() >= sizeof h) std::memcpy(&h, file.data(), sizeof h);
+  return h;
 }
 
 class FrameStoreFixture : public editortest::EditorFixture {

@@ -268,7 +268,7 @@ TEST_F(Fixture, ShootingOnTheScratchFrameStopsAt32000Frames) {
       pc::read_key();
     }
     fliheader.frame_count = 0;
-    SetFileLength(outfile, 128);
+    ASSERT_TRUE(SetFileLength(outfile, 128));
     crnt_frame = 0;
   }
 }
