@@ -35,4 +35,4 @@ void CloseGraphics();
 // Allocation that never fails: on exhausted memory the program's memory
 // handler (start-up makes it Cleanup) runs, "ERROR - Insufficient
 // memory\n" is printed and the program ends (3).
-std::unique_ptr<uint8_t[]> amalloc(uint32_t size);
+[[nodiscard]] std::unique_ptr<uint8_t[]> amalloc(uint32_t size);

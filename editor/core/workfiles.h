@@ -43,7 +43,7 @@ extern std::FILE* OrigObjFile;  // one of OrigObjFiles
 extern int16_t orig_obj_index;  // which one
 
 // 0, or the number (1-9) of the first file that could not be created.
-int CreateBufferFiles();
+[[nodiscard]] int CreateBufferFiles();
 void DeleteBufferFiles();
 
 [[nodiscard]] int WriteImageBuffer();

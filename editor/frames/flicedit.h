@@ -40,10 +40,10 @@ std::vector<uint8_t> ReadSpan(int32_t from, int32_t to);
 // Moves everything after outfile's position into the chop file and cuts
 // the flic there: 0, or 1 when the chop file cannot be written (the flic is
 // then unchanged and its position kept).
-int FileChopper();
+[[nodiscard]] int FileChopper();
 // Appends the chop file from its position at outfile's position: 0, or 1
 // when the flic cannot be written.
-int AppendFile();
+[[nodiscard]] int AppendFile();
 
 // ---- Rebuilds and their failures -----------------------------------------------
 

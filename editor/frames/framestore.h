@@ -31,7 +31,7 @@ void CreateWorkingFlic();
 // Reads the flic so that rules 1 and 2 hold for `target` (above N means
 // the scratch frame); with show = 1 the frame also goes on the canvas.
 // Returns the frame reached, or 0 when a frame cannot be read.
-int SetFrame(int target, int show);
+[[nodiscard]] int SetFrame(int target, int show);
 // Step through 1, 2, ..., N, scratch, 1, ... showing the frame.
 void NextFrame();
 void PreviousFrame();
