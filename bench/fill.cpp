@@ -10,7 +10,7 @@
 #include "editor/tools/tools.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "tests/tools/maze.h"
+#include "tests/editor/tools/maze.h"
 
 namespace {
 

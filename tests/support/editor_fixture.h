@@ -1,8 +1,8 @@
 #pragma once
 // The editor set up in this test process on the headless machine, in a
-// fresh directory of its own, with the buffers, work files and message panel
-// that start-up would give it. Header-only: the library tests link the
-// support library but not the editor.
+// fresh directory of its own, with the canvas buffers (made by the editor's
+// own SetUpCanvas), work files and message panel that start-up would give
+// it. Header-only: the support library does not link the editor.
 
 #include <gtest/gtest.h>
 
