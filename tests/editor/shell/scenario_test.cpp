@@ -59,13 +59,15 @@ class ShellScenario : public ::testing::Test {
   celtest::RunResult Run(const std::string& script,
                          std::vector<std::pair<std::string, std::string>> env =
                              {},
-                         const std::string& program = CELWRIGHT_PATH) {
+                         const std::string& program = CELWRIGHT_PATH,
+                         bool read_only = false) {
     std::ofstream(dir_ / "script.txt") << script;
     celtest::RunOptions options = celtest::HeadlessRun(
         program, dir_.string(), (dir_ / "script.txt").string());
     options.env.emplace_back("CEL_TRACE", (dir_ / "trace.txt").string());
     options.env.insert(options.env.end(), env.begin(), env.end());
     options.timeout_seconds = 60;
+    if (read_only) options.read_only_dir = dir_.string();
     return celtest::RunProgram(options);
   }
 
@@ -382,13 +384,14 @@ TEST_F(ShellScenario, WithoutADisplayTheGraphicsLibraryCannotOpen) {
   EXPECT_EQ(RunFilesLeft(), std::vector<std::string>{});
 }
 
+// A directory mounted read-only refuses even root.
 TEST_F(ShellScenario, AReadOnlyDirectoryCannotHoldTheWorkFiles) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root writes anywhere; the blocked-file cases cover this";
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  const auto result = Run("key F9\n");
+  const auto result = Run("key F9\n", {}, CELWRIGHT_PATH, /*read_only=*/true);
+  ASSERT_NE(result.exit_status, celtest::kNoReadOnlyMount)
+      << "no read-only mount could be made here";
   EXPECT_EQ(result.exit_status, 1) << celtest::Describe(result);
   EXPECT_EQ(result.out, "ERROR - cannot open disk buffer\n");
+  EXPECT_EQ(RunFilesLeft(), std::vector<std::string>{});
 }
 
 // The interface pictures are looked for in the current directory, then
