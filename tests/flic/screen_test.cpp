@@ -100,6 +100,20 @@ TEST(FlicDisplayDeathTest, PaletteStartsAsTheDefault) {
               testing::ExitedWithCode(0), "");
 }
 
+// AddressSanitizer reserves terabytes of shadow memory at start-up: a
+// child under a small address space cannot even begin.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Runs in the child: a small address space makes a large block fail.
 void allocate_too_much() {
   rlimit small{};
@@ -112,6 +126,9 @@ void allocate_too_much() {
 void say_cleaning_up() { std::fputs("cleaning up\n", stdout); }
 
 TEST(FlicDisplayDeathTest, ExhaustedMemoryEndsTheProgram) {
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under the "
+                    "address-space limit that makes memory run out here";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(allocate_too_much(), testing::ExitedWithCode(3),
               "ERROR - Insufficient memory\nAbnormal program termination\n$");
