@@ -19,7 +19,7 @@
 // Pieces in which the tail of the flic moves to the chop file and back.
 constexpr uint32_t kChopPiece = 64000;
 
-// ---- Reading the file ----------------------------------------------------------
+// ---- Reading the file -------------------------------------------------------
 
 // Length of an open file; its position is kept.
 int32_t FileLength(FileHandle handle);
@@ -35,7 +35,7 @@ int32_t FramesEnd(FileHandle handle, int32_t first, int frames);
 // The bytes of the working flic from `from` to `to` (fewer at its end).
 std::vector<uint8_t> ReadSpan(int32_t from, int32_t to);
 
-// ---- The chop file -------------------------------------------------------------
+// ---- The chop file ----------------------------------------------------------
 
 // Moves everything after outfile's position into the chop file and cuts
 // the flic there: 0, or 1 when the chop file cannot be written (the flic is
@@ -45,7 +45,7 @@ std::vector<uint8_t> ReadSpan(int32_t from, int32_t to);
 // when the flic cannot be written.
 [[nodiscard]] int AppendFile();
 
-// ---- Rebuilds and their failures -----------------------------------------------
+// ---- Rebuilds and their failures --------------------------------------------
 
 // What was known good before a rebuild wrote over the flic from `start`:
 // fliheader and wrapped, the stored bytes from `start` to `end` (the end of

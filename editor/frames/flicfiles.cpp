@@ -311,7 +311,7 @@ int UntilRoutine(int, int, int) {
       default:
         return 0;
     }
-  } else if (buttons != 0) {
+  } else if (buttons != kNoButton) {
     return 0;
   }
   SetFlicSpeed(speed);

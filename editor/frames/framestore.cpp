@@ -30,10 +30,12 @@ int FrameCount() { return fliheader.frame_count; }
 // cannot tell that from a legitimate move to frame 0.
 bool frame_read_failed = false;
 
-// Back to frame k, position and last_frame, leaving the canvas alone.
+// Back to frame k (or the scratch frame), position and last_frame, from a
+// fresh read, leaving the canvas alone.
 void ReturnTo(int k) {
   crnt_frame = SetFrame(0, 0);
-  crnt_frame = SetFrame(k, 0);
+  const int reached = SetFrame(k, 0);
+  crnt_frame = k > FrameCount() && !frame_read_failed ? k : reached;
 }
 
 void WriteFailed(const char* line1, const char* line2) {

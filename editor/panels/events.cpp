@@ -11,8 +11,9 @@
 
 namespace {
 
-constexpr int kLeftAlone = mousedrv::kLeftButton;
-constexpr int kRightAlone = mousedrv::kRightButton;
+using mousedrv::kLeftButton;
+using mousedrv::kRightButton;
+
 constexpr uint32_t kRepeatTicks = 3;
 
 Control* current_control = nullptr;
@@ -66,7 +67,7 @@ void RepeatButton(Panel* panel, Control* control) {
   SetState(control, 1);
   int look = -1;
   int x, y;
-  while (ReadMouse(x, y) == kLeftAlone) {
+  while (ReadMouse(x, y) == kLeftButton) {
     if (PointInControl(panel, control, x, y)) {
       if (look != 1) SetLook(panel, control, look = 1);
       if (control->action) control->action();
@@ -109,7 +110,7 @@ void SliderDrag(Panel* panel, Control* control) {
   ReadMouse(x, y);
   int last = horizontal ? x : y;
   const int lo = control->min, hi = control->max;
-  while (ReadMouse(x, y) == kLeftAlone) {
+  while (ReadMouse(x, y) == kLeftButton) {
     const int now = horizontal ? x : y;
     if (now == last) continue;
     const int16_t old = control->value;
@@ -216,13 +217,13 @@ void EditTextField(Panel* panel, Control* control) {
   bool done = false;
   while (!done) {
     const int buttons = ReadMouse(x, y);
-    if (buttons == kLeftAlone) {
+    if (buttons == kLeftButton) {
       if (!PointInControl(panel, control, x, y)) break;
       ClearEditCursor(p, panel, control);
       p = e = PositionAt(panel, control, x);
       int anchor = p;
       DrawFieldText(panel, control, p, e);
-      while (ReadMouse(x, y) == kLeftAlone) {
+      while (ReadMouse(x, y) == kLeftButton) {
         const int q = PositionAt(panel, control, x);
         const int m = std::min(std::max(q, p), max);
         if (m != anchor) {
@@ -235,7 +236,7 @@ void EditTextField(Panel* panel, Control* control) {
       SetEditCursor(p, panel, control);
       continue;
     }
-    if (buttons == kRightAlone) {
+    if (buttons == kRightButton) {
       mousedrv::wait_release();
       break;
     }
@@ -313,9 +314,9 @@ bool StandardLoop(Panel* panel) {
   for (;;) {
     int x, y;
     const int buttons = ReadMouse(x, y);
-    if (buttons == kLeftAlone) {
+    if (buttons == kLeftButton) {
       ClickPanel(panel, x, y);
-    } else if (buttons == kRightAlone || last_key == pc::kKeyEscape) {
+    } else if (buttons == kRightButton || last_key == pc::kKeyEscape) {
       mousedrv::wait_release();
       return false;
     } else if (pc::key_waiting()) {
@@ -458,7 +459,7 @@ int16_t TrackButton(Panel* panel, Control* control, int mode) {
   current_control = control;
   int look = -1;
   int x, y;
-  while (ReadMouse(x, y) == kLeftAlone) {
+  while (ReadMouse(x, y) == kLeftButton) {
     const int over = PointInControl(panel, control, x, y);
     if (over != look) SetLook(panel, control, look = over);
   }
@@ -483,7 +484,7 @@ int16_t TrackButton(Panel* panel, Control* control, int mode) {
 int16_t MouseHandler(int& x, int& y) {
   const int buttons = ReadMouse(x, y);
   TrackPointer(x, y);
-  if (buttons != kLeftAlone) return static_cast<int16_t>(buttons);
+  if (buttons != kLeftButton) return static_cast<int16_t>(buttons);
   if (Panel* panel = StaticPanelAt(x, y)) {
     ClickPanel(panel, x, y);
     return -1;

@@ -13,6 +13,9 @@ int16_t NoticeX = 0, NoticeY = 0;
 
 namespace {
 
+using mousedrv::kLeftButton;
+using mousedrv::kRightButton;
+
 void ConfineTo(const Panel* panel) {
   mousedrv::set_window(2 * panel->x, panel->y, 2 * (panel->x + panel->width) - 1,
                  panel->y + panel->height - 1);
@@ -98,7 +101,7 @@ int16_t MessagePanel(std::string_view line1, std::string_view line2,
   for (;;) {
     int mx = 0, my = 0;
     const int buttons = mousedrv::status(mx, my);
-    if (buttons == mousedrv::kLeftButton) {
+    if (buttons == kLeftButton) {
       const int x = mx / 2;
       Control* hit = nullptr;
       for (Control* c = MsgPanel->controls.get(); c && !hit; c = c->next.get())
@@ -111,8 +114,7 @@ int16_t MessagePanel(std::string_view line1, std::string_view line2,
         }
       }
       mousedrv::wait_release();
-    } else if (buttons == mousedrv::kRightButton ||
-               last_key == pc::kKeyEscape) {
+    } else if (buttons == kRightButton || last_key == pc::kKeyEscape) {
       answer = 0;
       mousedrv::wait_release();
       break;

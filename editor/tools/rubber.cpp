@@ -85,7 +85,7 @@ void RubberBand(Shape shape, int mouse_x, int mouse_y) {
     const int buttons = MouseStat(px, py);
     const int x = px / 2, y = py;
     if (released && buttons == kLeftButton) committed = true;
-    if (!released && buttons == 0) released = true;
+    if (!released && buttons == kNoButton) released = true;
     if (buttons == kRightButton) cancelled = true;
 
     if (x == last_x && y == last_y) continue;
@@ -140,7 +140,7 @@ void draw_line(int mouse_x, int mouse_y) {
     const int buttons = MouseStat(px, py);
     const int x = px / 2, y = py;
     const bool fixed = released && buttons == kLeftButton;
-    if (!released && buttons == 0) released = true;
+    if (!released && buttons == kNoButton) released = true;
     const bool ended = buttons == kRightButton;
 
     if (x != last_x || y != last_y) {

@@ -19,16 +19,7 @@ namespace {
 
 using namespace celtest::pixels;
 
-class Graphics : public ::testing::Test {
- protected:
-  void SetUp() override {
-    pc::headless::reset();
-    ASSERT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
-    std::memset(pc::vram, 0, sizeof pc::vram);
-    setcolor(7);
-    setlinestyle(SOLID_LINE, 0xFFFF, NORM_WIDTH);
-  }
-};
+using Graphics = celtest::pixels::BlackScreen;
 
 TEST_F(Graphics, LinesInEveryOctantHitBothEndsOnePixelPerStep) {
   const std::array<Pixel, 16> ends = {{{40, 0},  {40, 13},  {13, 40},  {0, 40},

@@ -1,13 +1,32 @@
 #pragma once
-// Display memory as sets of lit pixels, for tests of what is drawn.
+// Display memory as sets of lit pixels, and a black screen to draw on, for
+// tests of what is drawn.
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <utility>
 
+#include "platform/graphics.h"
+#include "platform/headless.h"
 #include "platform/machine.h"
 
 namespace celtest::pixels {
+
+// Graphics mode on a fresh headless machine, every pixel 0, drawing in
+// colour 7 with solid lines.
+class BlackScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::headless::reset();
+    ASSERT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
+    std::memset(pc::vram, 0, sizeof pc::vram);
+    setcolor(7);
+    setlinestyle(SOLID_LINE, 0xFFFF, NORM_WIDTH);
+  }
+};
 
 using Pixel = std::pair<int, int>;
 using PixelSet = std::set<Pixel>;

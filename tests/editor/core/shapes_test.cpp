@@ -14,16 +14,7 @@ namespace {
 
 using namespace celtest::pixels;
 
-class Shapes : public ::testing::Test {
- protected:
-  void SetUp() override {
-    pc::headless::reset();
-    ASSERT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
-    std::memset(pc::vram, 0, sizeof pc::vram);
-    setcolor(7);
-    setlinestyle(SOLID_LINE, 0xFFFF, NORM_WIDTH);
-  }
-};
+using Shapes = celtest::pixels::BlackScreen;
 
 TEST_F(Shapes, RectanglesOutlineAndFilledIncludeTheirEdges) {
   struct Case {
