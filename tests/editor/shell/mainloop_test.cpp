@@ -6,7 +6,6 @@
 
 #include "editor/core/undo.h"
 #include "editor/shell/shell.h"
-#include "flic/flic.h"
 #include "tests/editor/tools/fixture.h"
 
 namespace toolstest {
@@ -15,9 +14,6 @@ namespace {
 using MainLoopUndo = ToolFixture;
 
 TEST_F(MainLoopUndo, EveryGestureFromTheMainLoopIsTakenBack) {
-  // The undo keeps the picture it replaces in the work frame's pixels.
-  work_frame = aa_alloc_mem_screen();
-  image_buffer = work_frame->pixels;
   struct Case {
     const char* name;
     int tool;
@@ -53,8 +49,6 @@ TEST_F(MainLoopUndo, EveryGestureFromTheMainLoopIsTakenBack) {
     UndoRoutine();
     EXPECT_EQ(Screen(), drawn);
   }
-  work_frame.reset();
-  image_buffer = nullptr;
 }
 
 }  // namespace
