@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -169,7 +170,8 @@ TEST_F(Mouse, FlushMouseReturnsOnlyAfterRelease) {
 }
 
 TEST_F(Mouse, ScriptFileInputIsSeenExactly) {
-  const std::string path = std::string(CEL_BUILD_DIR) + "/mouse_script.txt";
+  const std::string path =
+      (std::filesystem::path(CEL_BUILD_DIR) / "mouse_script.txt").string();
   std::ofstream(path) << "move 10 20\npress left\nmove 30 40\nrelease left\n"
                          "press right\nrelease right\npress left\npress right\n"
                          "release left\nmove 319 199\nrelease right\n";
@@ -215,8 +217,10 @@ TEST_F(Mouse, PointerIsDrawnOverThePictureNeverIntoDisplayMemory) {
   Read();
 
   EXPECT_EQ(std::vector<uint8_t>(pc::vram, pc::vram + pc::kScreenBytes), before);
-  const std::string plain = std::string(CEL_BUILD_DIR) + "/pointer_plain.png";
-  const std::string shown = std::string(CEL_BUILD_DIR) + "/pointer_shown.png";
+  const std::string plain =
+      (std::filesystem::path(CEL_BUILD_DIR) / "pointer_plain.png").string();
+  const std::string shown =
+      (std::filesystem::path(CEL_BUILD_DIR) / "pointer_shown.png").string();
   ASSERT_TRUE(pc::write_png(plain, false));
   ASSERT_TRUE(pc::write_png(shown, true));
   celtest::PngImage without, with;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <cstring>
 #include <set>
 #include <string>
@@ -229,7 +230,8 @@ TEST_F(Fonts, CharacterSetScreenshot) {
   TypeText(16, 176, "Embossed large: Frame 12 of 345");
   LoadSmallFont(0);
 
-  const std::string path = std::string(CEL_BUILD_DIR) + "/fonts.png";
+  const std::string path =
+      (std::filesystem::path(CEL_BUILD_DIR) / "fonts.png").string();
   ASSERT_TRUE(pc::write_png(path, false));
   celtest::PngImage image;
   ASSERT_TRUE(celtest::ReadPng(path, image));
