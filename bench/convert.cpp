@@ -13,8 +13,6 @@
 #include "flic/flc.h"
 #include "flic/flic.h"
 
-void Cleanup() {}
-
 namespace {
 
 constexpr int kFrames = 40;

@@ -8,10 +8,6 @@
 #include "bench/scenes.h"
 #include "flic/flic.h"
 
-// The library ends the program through this on exhausted memory; the
-// benchmark has nothing to put back.
-void Cleanup() {}
-
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -9,9 +9,6 @@
 #include "bench/scenes.h"
 #include "flic/flic.h"
 
-// Nothing to clean up: the benchmark owns no files or display.
-void Cleanup() {}
-
 namespace {
 
 struct Pair {

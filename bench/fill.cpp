@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
+#include "editor/core/drawing.h"
+#include "editor/core/mouse.h"
 #include "editor/tools/tools.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "tests/tools/maze.h"
+#include "tests/editor/tools/maze.h"
 
 namespace {
 

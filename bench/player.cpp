@@ -13,10 +13,6 @@
 #include "platform/gxkit.h"
 #include "player/globals.h"
 
-// The library ends the program through this on exhausted memory; the
-// benchmark has nothing to put back.
-void Cleanup() {}
-
 namespace {
 
 constexpr int64_t kFlicBytes = 64'000'000;

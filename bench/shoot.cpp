@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/edit/background.h"
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/mouse.h"
+#include "editor/core/workfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/message.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
 #include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
 #include "flic/flic.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
@@ -54,16 +54,12 @@ struct Studio {
     pc::headless::set_script("wait 8000000\n", error);
     pc::set_video_mode(pc::kGraphicsMode);
     InitMouse();
-    work_frame = aa_alloc_mem_screen();
-    image_buffer = work_frame->pixels;
-    last_frame = aa_alloc_mem_screen();
-    restore_buffer = std::make_unique<uint8_t[]>(kScreenImageAlloc);
-    object_buffer = std::make_unique<uint8_t[]>(kScreenImageAlloc);
+    SetUpCanvas();
     ResetFiles(0);
     ResetVariables();
     ResetEffects();
     ResetBuffers();
-    MakeMessagePanel();
+    MakeMessagePanel(HandCursor);
     for (int n = 1; n <= kFrames; ++n) {
       PaintFrame(kind, n);
       frame_modified = 1;

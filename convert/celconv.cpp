@@ -262,7 +262,7 @@ Target TargetOf(const Settings& s) {
 // one by one or as a folder).
 bool FindInputs(const Settings& s, Kind& kind, std::vector<std::string>& pngs,
                 Failure& failure) {
-  if (s.inputs.size() == 1 && pc::is_directory(s.inputs[0])) {
+  if (s.inputs.size() == 1 && pc::kind_of(s.inputs[0]) == pc::EntryKind::directory) {
     std::vector<std::string> names;
     if (!pc::list_files(s.inputs[0], names)) {
       failure.message = s.inputs[0] + ": cannot be read";
@@ -281,7 +281,7 @@ bool FindInputs(const Settings& s, Kind& kind, std::vector<std::string>& pngs,
     return true;
   }
   for (const std::string& input : s.inputs) {
-    if (!pc::path_exists(input)) {
+    if (!pc::file_exists(input)) {
       failure.message = input + ": no such file";
       return false;
     }

@@ -2,12 +2,11 @@
 #include <span>
 
 #include "convert/convert.h"
-
-// The flic library calls this before it ends the program for lack of
-// memory: nothing half written is left behind.
-void Cleanup() { celconv::RemovePartialOutput(); }
+#include "flic/flic.h"
 
 int main(int argc, char** argv) {
+  // Out of memory, nothing half written is left behind.
+  aa_set_memory_handler(celconv::RemovePartialOutput);
   return celconv::CelConv(
       std::span<const char* const>(argv + 1, static_cast<size_t>(argc - 1)));
 }

@@ -12,8 +12,6 @@
 
 #include "flic/flic.h"
 
-void Cleanup() {}
-
 namespace {
 
 constexpr int kFrames = 64;

@@ -16,9 +16,6 @@
 
 #include "flic/flic.h"
 
-// The generator links the flic library only for its palette table.
-void Cleanup() {}
-
 namespace {
 
 constexpr int kWidth = 320;

@@ -42,6 +42,12 @@ struct FrameHeader {
 };
 static_assert(sizeof(FrameHeader) == kFrameHeaderBytes);
 
+// A frame's body lives in one block of a 16-bit length: a frame size below
+// the header or a body past 65535 bytes is no frame the reader takes.
+constexpr bool fli_frame_size_ok(uint32_t size) {
+  return size >= kFrameHeaderBytes && size - kFrameHeaderBytes <= 0xFFFF;
+}
+
 struct [[gnu::packed]] ChunkHeader {
   uint32_t size;
   uint16_t type;
@@ -111,12 +117,18 @@ void aa_clear_screen(MemScreen& screen);
 
 // ---- Memory ----------------------------------------------------------------
 
-// Never returns empty: on exhausted memory calls the program's Cleanup,
-// prints "ERROR - Insufficient memory\n" and ends the program (status 3).
+// Never returns empty: on exhausted memory runs the program's memory
+// handler, prints "ERROR - Insufficient memory\n" and ends the program
+// (status 3).
 std::unique_ptr<uint8_t[]> aa_malloc(uint32_t size);
 void aa_free(std::unique_ptr<uint8_t[]>& block);
-// Each program defines its own clean-up routine.
-void Cleanup();
+// What exhausted memory runs before the program ends: a program that holds
+// files or the display registers its clean-up here. Null (the start) runs
+// nothing.
+using MemoryHandler = void (*)();
+void aa_set_memory_handler(MemoryHandler handler);
+// The end of a program out of memory, for allocators of its own.
+[[noreturn]] void aa_out_of_memory();
 
 // ---- Display and clock ----------------------------------------------------
 

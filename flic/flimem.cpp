@@ -5,9 +5,15 @@
 
 #include "flic/flic.h"
 
+namespace {
+MemoryHandler memory_handler = nullptr;
+}  // namespace
+
+void aa_set_memory_handler(MemoryHandler handler) { memory_handler = handler; }
+
 // Exhausted memory ends the program: the caller has nothing to fall back on.
 [[noreturn]] void aa_out_of_memory() {
-  Cleanup();
+  if (memory_handler != nullptr) memory_handler();
   std::fputs("ERROR - Insufficient memory\n", stdout);
   std::fflush(stdout);
   std::fputs("Abnormal program termination\n", stderr);

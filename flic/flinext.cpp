@@ -8,11 +8,9 @@ int fli_read_display_frame(FileHandle handle, MemScreen& screen,
       kFrameHeaderBytes)
     return kFliShortRead;
   if (frame.magic != kFrameMagic) return kFliBadFrame;
+  // Refused before anything is read.
+  if (!fli_frame_size_ok(frame.size)) return kFliShortRead;
   if (frame.size == kFrameHeaderBytes) return kFliOk;
-  // A body lives in one block of a 16-bit length; a size below the header
-  // or a body past 65535 bytes is refused before anything is read.
-  if (frame.size < kFrameHeaderBytes || frame.size - kFrameHeaderBytes > 0xFFFF)
-    return kFliShortRead;
   const uint32_t length = frame.size - kFrameHeaderBytes;
   auto body = aa_malloc(length);
   // Nothing is applied until the whole body is in.

@@ -3,8 +3,6 @@
 
 #include "flic/flic.h"
 
-[[noreturn]] void aa_out_of_memory();  // flimem
-
 MemScreenPtr aa_alloc_mem_cel(int origin_x, int origin_y, int width,
                               int height) {
   MemScreenPtr screen;

@@ -10,8 +10,6 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/machine.h"
 
-void Cleanup() {}
-
 namespace {
 
 using fuzzing::Raster;

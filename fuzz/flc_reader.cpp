@@ -11,8 +11,6 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/machine.h"
 
-void Cleanup() {}
-
 namespace {
 
 // Pictures past this many pixels are read as the header says but only a

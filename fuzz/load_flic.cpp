@@ -9,17 +9,17 @@
 #include <string>
 
 #include "editor/browse/browse.h"
-#include "editor/edit/background.h"
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/frames/insdel.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
 #include "editor/shell/command_panels.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
 #include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
 #include "flic/flic.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
@@ -73,24 +73,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   pc::set_video_mode(pc::kGraphicsMode);
   InitMouse();
   LoadSmallFont(0);
-  // The canvas pixels double as a whole-screen bitmap, as at start-up.
-  work_frame = aa_alloc_mem_screen();
-  work_frame->owned_block = amalloc(kScreenImageAlloc + 16);
-  const auto address =
-      reinterpret_cast<uintptr_t>(work_frame->owned_block.get());
-  work_frame->pixels = work_frame->owned_block.get() + (16 - address % 16) % 16;
-  image_buffer = work_frame->pixels;
-  last_frame = aa_alloc_mem_screen();
-  restore_buffer = amalloc(kScreenImageAlloc);
-  object_buffer = amalloc(kScreenImageAlloc);
   std::memcpy(aa_colors, aa_default_colors, kPaletteBytes);
+  SetUpCanvas();
   ResetFiles(0);
   ResetVariables();
   ResetEffects();
   ResetBuffers();
-  if (MakeMessagePanel() != 1 || MakeNoticePanel() != 1 ||
+  if (MakeMessagePanel(HandCursor) != 1 || MakeNoticePanel(HandCursor) != 1 ||
       MakeMainPanel() != 1 || MakeOptionsPanel() != 1 ||
-      MakeFilesPanel() != 1 || MakeBrowsePanel() != 1)
+      MakeFilesPanel(ResetAllRoutine) != 1 || MakeBrowsePanel() != 1)
     std::abort();
   return 0;
 }

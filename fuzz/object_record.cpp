@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "editor/shell/globals.h"
-#include "editor/shell/workfiles.h"
+#include "editor/core/canvas.h"
+#include "editor/core/workfiles.h"
 #include "flic/flic.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/graphics.h"
@@ -73,10 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // only as far as its record goes.
   image_buffer = blocks.image.data();
   ImageBufferFile = HoldBufferFile = ScratchBufferFile = file;
-  ReadImageBuffer();
-  ReadBuffer(blocks.object.data(), 1);
-  ReadBuffer(blocks.object.data(), 0);
-  ReadScratchBuffer();
+  // Whether each read is refused or not, none may reach past its block.
+  static_cast<void>(ReadImageBuffer());
+  static_cast<void>(ReadBuffer(blocks.object.data(), 1));
+  static_cast<void>(ReadBuffer(blocks.object.data(), 0));
+  static_cast<void>(ReadScratchBuffer());
   ImageBufferFile = HoldBufferFile = ScratchBufferFile = nullptr;
   ObjectBufferFile = OrigObjFile = nullptr;
   image_buffer = nullptr;

@@ -21,8 +21,8 @@ void AsTitlePicture(std::FILE* file, std::vector<uint8_t>& destination) {
       std::fread(palette, 1, kPaletteBytes, file) == kPaletteBytes &&
       std::fseek(file, kPcxHeaderBytes, SEEK_SET) == 0) {
     std::memcpy(aa_colors, palette, kPaletteBytes);
-    header.xmax = 319;
-    header.ymax = 199;
+    pcx::header.xmax = 319;
+    pcx::header.ymax = 199;
     quickunpackpcxfile(file, destination);
   }
 }
@@ -30,7 +30,7 @@ void AsTitlePicture(std::FILE* file, std::vector<uint8_t>& destination) {
 // The file's own header gives the size, whatever it says.
 void WithItsHeader(std::FILE* file, std::vector<uint8_t>& destination) {
   if (std::fseek(file, 0, SEEK_SET) != 0 ||
-      std::fread(&header, 1, kPcxHeaderBytes, file) != kPcxHeaderBytes)
+      std::fread(&pcx::header, 1, kPcxHeaderBytes, file) != kPcxHeaderBytes)
     return;
   quickunpackpcxfile(file, destination);
   // One line more, straight onto a line buffer of its exact size.

@@ -10,8 +10,6 @@
 #include "platform/machine.h"
 #include "player/globals.h"
 
-void Cleanup() {}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   pc::headless::select();
   celview::work_buffer = aa_malloc(celview::kWorkBufferBytes);

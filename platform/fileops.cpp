@@ -1,7 +1,6 @@
 // Files and folders as the converter needs them.
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -23,27 +22,11 @@ bool list_files(const std::string& folder, std::vector<std::string>& names) {
   return true;
 }
 
-bool is_directory(const std::string& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
-}
-
-bool path_exists(const std::string& path) {
-  std::error_code error;
-  return fs::exists(path, error);
-}
-
 bool make_directory(const std::string& path) {
   std::error_code error;
   fs::create_directories(path, error);
-  return is_directory(path);
+  return kind_of(path) == EntryKind::directory;
 }
-
-bool rename_file(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-void remove_file(const std::string& path) { std::remove(path.c_str()); }
 
 std::string temporary_beside(const std::string& path) {
   return path + ".part" + std::to_string(::getpid());

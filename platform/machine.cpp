@@ -221,6 +221,18 @@ void set_close_key(int code) { close_key = code; }
 uint32_t fine_clock() { return choose().fine_clock(); }
 uint32_t tick_clock() { return choose().fine_clock() / 256; }
 
+void wait_ticks(uint32_t ticks) {
+  uint32_t changes = 0;
+  uint32_t last = tick_clock();
+  while (changes < ticks) {
+    const uint32_t now = tick_clock();
+    if (now != last) {
+      ++changes;
+      last = now;
+    }
+  }
+}
+
 bool mouse_present() { return choose().mouse_present(); }
 bool display_available() { return choose().display_available(); }
 RawMouse raw_mouse() { return choose().raw_mouse(); }

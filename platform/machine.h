@@ -95,6 +95,10 @@ void set_close_key(int code);
 uint32_t fine_clock();
 // Tick clock: 18.2 ticks a second (one tick is 256 fine counts), monotonic.
 uint32_t tick_clock();
+// Returns once the tick clock has changed `ticks` times, busy as the
+// programs of the time waited (a first change may come at once). 0 returns
+// at once.
+void wait_ticks(uint32_t ticks);
 
 // ---- Raw pointing device -------------------------------------------------
 // Position in screen pixels (0-319, 0-199) and buttons (bit 0 left,

@@ -141,6 +141,17 @@ void set_y_range(int min_y, int max_y) {
   publish();
 }
 
+void set_window(int x1, int y1, int x2, int y2) {
+  set_x_range(x1, x2);
+  set_y_range(y1, y2);
+}
+
+void wait_release() {
+  int x = 0, y = 0;
+  while (status(x, y) != kNoButton) {
+  }
+}
+
 void set_graphics_cursor(int hot_x, int hot_y,
                          std::span<const uint16_t, 32> masks) {
   d.overlay.hot_x = hot_x;

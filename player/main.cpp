@@ -4,10 +4,6 @@
 
 #include "player/globals.h"
 
-// The flic library calls this before it ends the program for lack of
-// memory; the player has nothing to put back.
-void Cleanup() {}
-
 int main(int argc, char** argv) {
   const std::span<const char* const> args(argv + 1,
                                           static_cast<size_t>(argc - 1));

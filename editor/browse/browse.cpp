@@ -1,10 +1,6 @@
 // The browse panel and the browsing position of the file panels.
 #include "editor/browse/browse.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,16 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "editor/frames/flicfiles.h"
+#include "editor/core/keys.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
+#include "editor/core/shapes.h"
+#include "editor/core/workfiles.h"
 #include "editor/panels/colors.h"
 #include "editor/panels/events.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shapes.h"
-#include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
@@ -63,8 +58,7 @@ struct Field {
   int size;
 };
 std::vector<Field>& Fields() {
-  static std::vector<Field> fields = {
-      {"FLI", savefilebuff, static_cast<int>(sizeof savefilebuff)}};
+  static std::vector<Field> fields;
   return fields;
 }
 
@@ -76,42 +70,24 @@ bool ListableFile(std::string_view name, std::string_view ext) {
          pc::same_name(name.substr(dot + 1), ext);
 }
 
-enum class Kind { directory, file, other };
-
-Kind KindOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return Kind::other;
-  if (S_ISDIR(st.st_mode)) return Kind::directory;
-  if (S_ISREG(st.st_mode)) return Kind::file;
-  return Kind::other;
-}
-
-// The names of one directory, without "." and without hidden ones, with
-// ".." for every directory but the root.
-std::vector<std::string> DirectoryNames(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.') continue;
-    names.push_back(name);
-  }
-  ::closedir(dir);
-  std::sort(names.begin(), names.end(), LessIgnoringCase);
-  return names;
+// The names of one directory with their kinds, in name order, without
+// hidden ones.
+std::vector<pc::DirEntry> DirectoryEntries(const std::string& folder) {
+  std::vector<pc::DirEntry> entries = pc::list_directory(folder);
+  std::erase_if(entries, [](const pc::DirEntry& e) {
+    return e.name.empty() || e.name[0] == '.';
+  });
+  std::sort(entries.begin(), entries.end(),
+            [](const pc::DirEntry& a, const pc::DirEntry& b) {
+              return LessIgnoringCase(a.name, b.name);
+            });
+  return entries;
 }
 
 // "/" between the two unless the folder already ends with one.
 std::string InFolder(const std::string& folder, const std::string& name) {
   return folder.empty() || folder.back() == '/' ? folder + name
                                                 : folder + "/" + name;
-}
-
-std::string CurrentDirectory() {
-  std::array<char, 4096> cwd{};
-  return ::getcwd(cwd.data(), cwd.size()) != nullptr ? std::string(cwd.data())
-                                                      : std::string();
 }
 
 void AppendRecord(char kind, std::string_view name) {
@@ -209,7 +185,7 @@ void ActOnEntry() {
     case 'V':
       if (ValidDrive(crnt_file.name[0])) {
         crnt_drive = static_cast<int16_t>(crnt_file.name[0] - 'A' + 1);
-        sourcepath = CurrentDirectory();
+        sourcepath = pc::current_directory();
       } else {
         MessagePanel("SELECTED DRIVE", "NOT AVAILABLE");
       }
@@ -233,7 +209,7 @@ void ActOnEntry() {
 // ---- Paths -----------------------------------------------------------------
 
 bool ValidFileName(std::string_view name) {
-  return !name.empty() && name.size() <= static_cast<size_t>(kNameFieldChars) &&
+  return !name.empty() && name.size() <= static_cast<size_t>(kFileNameChars) &&
          std::all_of(name.begin(), name.end(),
                      [](char c) { return isvalid(static_cast<uint8_t>(c)); });
 }
@@ -253,13 +229,7 @@ std::string FindSourceFile(std::string_view name, std::string_view ext) {
 }
 
 bool GoToSourcePath() {
-  return sourcepath.empty() || ::chdir(sourcepath.c_str()) == 0;
-}
-
-void GoToDefPath() {
-  if (!defpath.empty() && ::chdir(defpath.c_str()) != 0) {
-    // The start directory went away: stay where we are.
-  }
+  return sourcepath.empty() || pc::change_directory(sourcepath);
 }
 
 void SetBrowseField(std::string_view ext, char* field, int size) {
@@ -321,17 +291,17 @@ void MakeFileList() {
   const uint8_t placeholder[2] = {0, 0};
   std::fwrite(placeholder, 1, 2, ListFile);
   // Drives: this machine has only the one tree, so there are none to offer.
-  const std::string here = CurrentDirectory();
+  const std::string here = pc::current_directory();
   std::vector<std::string> files;
   if (here != "/") AppendRecord('D', "..");
-  for (const std::string& name : DirectoryNames(".")) {
-    const Kind kind = KindOf(name);
-    if (kind == Kind::directory) {
+  for (const pc::DirEntry& entry : DirectoryEntries(".")) {
+    if (entry.kind == pc::EntryKind::directory) {
       // A name longer than a record cannot be entered again from it.
-      if (name.size() < static_cast<size_t>(kListNameBytes))
-        AppendRecord('D', name);
-    } else if (kind == Kind::file && ListableFile(name, fileext)) {
-      files.push_back(name);
+      if (entry.name.size() < static_cast<size_t>(kListNameBytes))
+        AppendRecord('D', entry.name);
+    } else if (entry.kind == pc::EntryKind::file &&
+               ListableFile(entry.name, fileext)) {
+      files.push_back(entry.name);
     }
   }
   for (const std::string& name : files) AppendRecord('F', name);
@@ -416,7 +386,7 @@ void SetDir() {
   // A name from the list is one entry of the browsing directory; never a
   // path that could lead elsewhere.
   if (name.empty() || name.find('/') != std::string::npos) return;
-  if (::chdir(name.c_str()) == 0) sourcepath = CurrentDirectory();
+  if (pc::change_directory(name)) sourcepath = pc::current_directory();
 }
 
 int16_t ValidDrive(char letter) {
@@ -440,14 +410,14 @@ void ProcessBrowse() {
   while (!browse_done) {
     int x = 0, y = 0;
     const int buttons = MouseHandler(x, y);
-    if (buttons == 1) {
+    if (buttons == kLeftButton) {
       PickEntry(static_cast<int16_t>(y));
       FlushMouse();
-    } else if (buttons == 2) {
+    } else if (buttons == kRightButton) {
       if (list_count > 0 && crnt_file.kind == 'F') CopyNameToField();
       browse_done = 1;
       FlushMouse();
-    } else if (buttons == 0 && pc::key_waiting()) {
+    } else if (buttons == kNoButton && pc::key_waiting()) {
       switch (GetKey()) {
         case pc::kKeyEnter:
           ActOnEntry();

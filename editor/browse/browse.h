@@ -20,6 +20,8 @@
 
 #include "editor/panels/panel.h"
 
+// The longest name (without its extension) a file panel takes.
+constexpr int kFileNameChars = 8;
 constexpr int kListNameBytes = 13;
 constexpr int kListRows = 11;
 
@@ -63,7 +65,8 @@ void BrowseOkRoutine();
 void BrowseCancelRoutine();
 
 // The name field a chosen file of type `ext` goes into (case ignored):
-// `size` bytes, NUL included. "FLI" goes to the FLIC panel's field.
+// `size` bytes, NUL included. Each file panel registers its own field when
+// it is made.
 void SetBrowseField(std::string_view ext, char* field, int size);
 
 // ---- Paths of the file panels ---------------------------------------------
@@ -78,9 +81,8 @@ std::string SourceFilePath(std::string_view name, std::string_view ext);
 // ignored: its path, or "" when there is none (or the name is not valid).
 std::string FindSourceFile(std::string_view name, std::string_view ext);
 // Into the browsing directory (false when it cannot be entered: the current
-// directory is then kept), and back to the start directory.
+// directory is then kept). GoToDefPath (core/program.h) goes back.
 bool GoToSourcePath();
-void GoToDefPath();
 
 // RESET ALL: the browsing position goes back to where the editor started.
 void ResetBrowse();

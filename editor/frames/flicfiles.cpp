@@ -1,154 +1,45 @@
 // Animation files and playback in the editor: the FLIC panel, LOAD and SAVE,
-// ">>" with its speed keys, and the main panel's frame field.
+// the animation's speed, and ">>" with its speed keys.
 #include "editor/frames/flicfiles.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "editor/browse/browse.h"
+#include "editor/core/canvas.h"
+#include "editor/core/keys.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
+#include "editor/frames/flicedit.h"
 #include "editor/frames/framestore.h"
 #include "editor/frames/insdel.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/events.h"
 #include "editor/panels/message.h"
-#include "editor/shell/command_panels.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shell.h"
 #include "flic/flic.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 
 Panel* FilesPanel = nullptr;
+std::string filebuff = "UNTITLED";
 char savefilebuff[kNameFieldChars + 1] = "UNTITLED";
-std::string filename = "UNTITLED.FLI";
+std::string flicfiles::filename = "UNTITLED.FLI";
 
 namespace {
 
-constexpr int kMaxSpeed = 100;
+using flicfiles::filename;
+
 constexpr std::string_view kFlicExtension = "fli";
+Control* speed_control = nullptr;
 
 int Frames() { return fliheader.frame_count; }
-
-// A descriptor closed on every way out.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now; false when the data did not reach the file.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const uint8_t* data, size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(fd, data, count);
-    if (n <= 0) return false;
-    data += n;
-    count -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Copies every byte of `from` to the open `to`.
-bool CopyInto(const char* from, int to) {
-  Fd source(::open(from, O_RDONLY));
-  if (source.get() < 0) return false;
-  std::vector<uint8_t> piece(kChopPiece);
-  for (;;) {
-    const ssize_t n = ::read(source.get(), piece.data(), piece.size());
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (!WriteAll(to, piece.data(), static_cast<size_t>(n))) return false;
-  }
-}
-
-// LOAD's copy of the user's file into "f.f".
-bool CopyToWorkFolder(const std::string& from) {
-  Fd to(::open(kLoadCopyName, O_WRONLY | O_CREAT | O_TRUNC, 0666));
-  if (to.get() < 0) return false;
-  return CopyInto(from.c_str(), to.get()) && to.Close();
-}
-
-// SAVE's copy: written whole beside the target, then renamed over it, so
-// the old file is either replaced or untouched.
-bool CopyOver(const char* from, const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  std::string temp = folder + "/.celwright-XXXXXX";
-  Fd to(::mkstemp(temp.data()));
-  if (to.get() < 0) return false;
-  // The new file gets the old one's permissions, or the usual ones.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
-    ::fchmod(to.get(), old.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(to.get(), 0666 & ~mask);
-  }
-  const bool copied = CopyInto(from, to.get()) && ::fsync(to.get()) == 0 &&
-                      to.Close() &&
-                      std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!copied) ::unlink(temp.c_str());
-  return copied;
-}
-
-int32_t FileLength(FileHandle handle) {
-  const int32_t here = dos_tell(handle);
-  const int32_t end = dos_seek(handle, 0, 2);
-  dos_seek(handle, here, 0);
-  return end;
-}
-
-// Where the frame that starts at `at` ends, or -1 when no whole frame
-// starts there.
-int32_t FrameEnd(FileHandle handle, int32_t at, int32_t file_end) {
-  FrameHeader frame{};
-  if (dos_seek(handle, at, 0) != at ||
-      dos_rw(handle, &frame, sizeof frame, RwDirection::read) !=
-          sizeof frame ||
-      frame.magic != kFrameMagic || frame.size < sizeof frame ||
-      frame.size - sizeof frame > 0xFFFF)
-    return -1;
-  const int64_t end = int64_t{at} + frame.size;
-  return end <= file_end ? static_cast<int32_t>(end) : -1;
-}
-
-// Where frame N ends when the first `frames` frames are all whole, else -1.
-// Only the frame headers are walked.
-int32_t FramesEnd(FileHandle handle, int frames) {
-  const int32_t file_end = FileLength(handle);
-  int32_t at = kFlicHeaderBytes;
-  for (int i = 0; i < frames && at >= 0; ++i)
-    at = FrameEnd(handle, at, file_end);
-  return at;
-}
 
 // Whether a frame follows frame N: flics from elsewhere may have no ring
 // frame, and playing one would read past the end. The file stays at
 // frame 1.
 bool HasRingFrame(FileHandle handle, const FlicHeader& header) {
-  const int32_t end = FramesEnd(handle, header.frame_count);
+  const int32_t end = FramesEnd(handle, kFlicHeaderBytes, header.frame_count);
   const bool ring = end >= 0 && FrameEnd(handle, end, FileLength(handle)) >= 0;
   dos_seek(handle, kFlicHeaderBytes, 0);
   return ring;
@@ -162,7 +53,7 @@ int OpenCheckedFlic(const char* name, FlicHeader& header) {
   if (handle <= 0) return handle;
   if (header.frame_count > 0) {
     MemScreenPtr probe = aa_alloc_mem_screen();
-    if (FramesEnd(handle, header.frame_count) < 0 ||
+    if (FramesEnd(handle, kFlicHeaderBytes, header.frame_count) < 0 ||
         dos_seek(handle, kFlicHeaderBytes, 0) != kFlicHeaderBytes ||
         fli_read_display_frame(handle, *probe, false) < 0) {
       dos_close(handle);
@@ -173,23 +64,21 @@ int OpenCheckedFlic(const char* name, FlicHeader& header) {
   return handle;
 }
 
-void ShowSpeed() { SetSliderVal(SpeedSlider, fliheader.speed); }
 
-// The frame field's text for the current frame.
-void FrameFieldShowsCurrent() {
-  const std::string text = crnt_frame >= 1 && crnt_frame <= Frames()
-                               ? std::to_string(crnt_frame)
-                               : std::string("SCR");
-  std::fill(std::begin(crnt_framebuff), std::end(crnt_framebuff), '\0');
-  text.copy(crnt_framebuff, kFrameFieldChars);
-}
-
-void FrameFieldError(std::string_view line1, std::string_view line2) {
-  MessagePanel(line1, line2);
-  FrameFieldShowsCurrent();
-  MouseOff();
-  RedrawPanel(MainPanel);
-  MouseOn();
+// Finishes the working flic with its ring frame (the last picture back into
+// frame 1), as playing and saving need it. A ring frame that cannot be
+// written is taken away again: the flic stays the frames it was.
+bool WriteRingFrame() {
+  crnt_frame = SetFrame(Frames(), 0);
+  if (crnt_frame != Frames()) return false;
+  Rollback saved;
+  if (!BeginRebuild(Frames(), false, saved) ||
+      fli_end(outfile, fliheader, *last_frame, *work_frame) < 0) {
+    RollBack(saved);
+    return false;
+  }
+  wrapped = 1;
+  return true;
 }
 
 }  // namespace
@@ -199,7 +88,7 @@ void SetNameField(std::string_view name) {
   name.substr(0, kNameFieldChars).copy(savefilebuff, kNameFieldChars);
 }
 
-int16_t MakeFilesPanel() {
+int16_t MakeFilesPanel(PanelRoutine reset_all) {
   FilesPanel = MakePanel(210, 97, 85, 101, 2, "FLIC", kPopupPanel, FilesInit,
                          nullptr, nullptr, HandCursor);
   if (FilesPanel == nullptr) return 0;
@@ -212,17 +101,19 @@ int16_t MakeFilesPanel() {
     PanelRoutine routine;
     int y;
   };
-  constexpr std::array<Button, 5> buttons = {{
+  const std::array<Button, 5> buttons = {{
       {"BROWSE", AnimBrowseRoutine, 28},
       {"LOAD", AnimOpenRoutine, 41},
       {"SAVE", AnimSaveRoutine, 54},
       {"RESET FLIC", ResetFlicRoutine, 67},
-      {"RESET ALL", ResetAllRoutine, 80},
+      {"RESET ALL", reset_all, 80},
   }};
   for (const Button& b : buttons)
     if (MakeControl(FilesPanel, b.routine, nullptr, 9, b.y, 67, 12, 0, 0, 0,
                     nullptr, b.label, 0, kPushButton, 0, 0) == nullptr)
       return 0;
+  // A flic chosen on the browse panel goes into the name field.
+  SetBrowseField("FLI", savefilebuff, sizeof savefilebuff);
   return 1;
 }
 
@@ -273,16 +164,16 @@ void AnimOpenRoutine() {
   FlicHeader header{};
   int handle = 0;
   const char* failure = nullptr;
-  if (!CopyToWorkFolder(source)) {
+  if (!pc::copy_file(source, kLoadCopyName)) {
     failure = "ERROR ACCESSING";
   } else if ((handle = OpenCheckedFlic(kLoadCopyName, header)) <= 0) {
     failure = "ERROR OPENING";
-  } else if (std::rename(kLoadCopyName, kWorkingFlicName) != 0) {
+  } else if (!pc::rename_file(kLoadCopyName, kWorkingFlicName)) {
     dos_close(handle);
     failure = "ERROR ACCESSING";
   }
   if (failure != nullptr) {
-    std::remove(kLoadCopyName);
+    pc::remove_file(kLoadCopyName);
     RemoveNotice();
     MouseOn();
     MessagePanel(failure, filename);
@@ -309,8 +200,7 @@ void AnimOpenRoutine() {
   SetInterfaceColors();
   RestorePanels();
   MouseOn();
-  if (fliheader.speed >= kMaxSpeed) fliheader.speed = kMaxSpeed;
-  ShowSpeed();
+  SetFlicSpeed(std::min<int>(fliheader.speed, kMaxSpeed));
   frame_modified = 0;
   fli_modified = 0;
 }
@@ -335,21 +225,9 @@ void AnimSaveRoutine() {
   ClearPanels();
   DisplayNotice("SAVING", filename);
   const int remembered = crnt_frame;
-  bool saved = true;
-  if (wrapped == 0 && Frames() > 0) {
-    crnt_frame = SetFrame(Frames(), 0);
-    if (fli_end(outfile, fliheader, *last_frame, *work_frame) < 0)
-      saved = false;  // a half-written ring frame is past frame N: harmless
-    else
-      wrapped = 1;
-  }
-  if (saved) {
-    fliheader.size = static_cast<uint32_t>(FileLength(outfile));
-    saved = dos_seek(outfile, 0, 0) == 0 &&
-            dos_rw(outfile, &fliheader, kFlicHeaderBytes,
-                   RwDirection::write) == kFlicHeaderBytes &&
-            CopyOver(kWorkingFlicName, target);
-  }
+  const bool saved = (wrapped != 0 || Frames() == 0 || WriteRingFrame()) &&
+                     WriteFlicHeader() &&
+                     pc::replace_file(kWorkingFlicName, target);
   if (!saved) {
     RemoveNotice();
     MouseOn();
@@ -388,13 +266,8 @@ void PlayRoutine() {
   }
   bool ready = true;
   if (wrapped == 0) {
-    crnt_frame = SetFrame(frames, 0);
-    if (fli_end(outfile, fliheader, *last_frame, *work_frame) < 0) {
-      ready = false;
-    } else {
-      wrapped = 1;
-    }
-    // fli_end leaves the file at frame 1: find frame k again.
+    ready = WriteRingFrame();
+    // Writing the ring frame leaves the file elsewhere: find frame k again.
     crnt_frame = SetFrame(0, 0);
     crnt_frame = SetFrame(k, 0);
   }
@@ -438,48 +311,16 @@ int UntilRoutine(int, int, int) {
       default:
         return 0;
     }
-  } else if (buttons != 0) {
+  } else if (buttons != kNoButton) {
     return 0;
   }
-  fliheader.speed = static_cast<uint16_t>(speed);
-  ShowSpeed();
+  SetFlicSpeed(speed);
   return speed + 1;
 }
 
-void PositionFrameRoutine() {
-  const std::string_view text(crnt_framebuff,
-                              strnlen(crnt_framebuff, sizeof crnt_framebuff));
-  // A decimal number at the start of the text, 0 when there is none.
-  std::string_view digits = text;
-  while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  long value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  const int frames = Frames();
-  int target;
-  if (value != 0) {
-    if (value < 0 || value > kMaxFlicFrames) {
-      FrameFieldError("VALUE RANGE IS", "0 - 32000");
-      return;
-    }
-    target = static_cast<int>(std::min<long>(value, frames + 1));
-  } else {
-    constexpr std::array<std::string_view, 5> kScratch = {"S", "SC", "SCR",
-                                                          "SCRA", "SCRAT"};
-    if (std::find(kScratch.begin(), kScratch.end(), text) == kScratch.end()) {
-      FrameFieldError("INVALID FRAME", "VALUE ENTERED");
-      return;
-    }
-    target = frames + 1;
-  }
-  if (target == frames + 1) {
-    std::fill(std::begin(crnt_framebuff), std::end(crnt_framebuff), '\0');
-    std::string_view("SCR").copy(crnt_framebuff, kFrameFieldChars);
-  }
-  MouseOff();
-  ClearPanels();
-  crnt_frame = SetFrame(target, 1);
-  RestorePanels();
-  MouseOn();
-  frame_modified = 0;
+void SetSpeedControl(Control* slider) { speed_control = slider; }
+
+void SetFlicSpeed(int speed) {
+  fliheader.speed = static_cast<uint16_t>(speed);
+  SetSliderVal(speed_control, speed);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The FLIC panel (name field, BROWSE, LOAD, SAVE, RESET FLIC, RESET ALL),
-// playback in the editor with its speed keys, and the main panel's frame
-// field.
+// the animation's name and speed, and playback in the editor with its
+// speed keys.
 //
 // LOAD and SAVE copy files in-process. LOAD copies the chosen flic into
 // "f.f" beside the working flic and checks it before it replaces
@@ -15,22 +15,29 @@
 
 #include "editor/panels/panel.h"
 
-constexpr int kNameFieldChars = 8;
+#include "editor/browse/browse.h"
+
+constexpr int kNameFieldChars = kFileNameChars;
 // The copy LOAD checks before it becomes the working flic; "f.f" is one of
 // the names the editor deletes at exit.
 constexpr const char* kLoadCopyName = "f.f";
 
 extern Panel* FilesPanel;
+// The animation's name, shown at the top of the main panel.
+extern std::string filebuff;
 // The FLIC panel's name field: up to 8 letters, digits or "_".
 extern char savefilebuff[kNameFieldChars + 1];
+namespace flicfiles {
 // The name LOAD and SAVE use: savefilebuff + ".fli".
 extern std::string filename;
+}  // namespace flicfiles
 
 // Puts `name` (at most 8 characters of it) into the name field.
 void SetNameField(std::string_view name);
 
-// 1 made, 0 not.
-int16_t MakeFilesPanel();
+// 1 made, 0 not. RESET ALL runs `reset_all`, the editor's reset of
+// everything.
+int16_t MakeFilesPanel(PanelRoutine reset_all);
 void FilesInit();
 void DestroyFilesPanels();
 
@@ -44,8 +51,12 @@ void AnimSaveRoutine();  // SAVE
 // other than the arrows or a mouse button.
 void PlayRoutine();
 // Polled by playit: 0 stops, else the speed + 1. Up/Right faster, Down/Left
-// slower; the speed slider follows.
+// slower; the speed control follows.
 int UntilRoutine(int frame, int frame_count, int reserved);
 
-// The action of the main panel's frame field (crnt_framebuff).
-void PositionFrameRoutine();
+// The working flic's speed (jiffies a frame, 0-100) and the control that
+// shows it: the options panel's speed slider registers itself, and LOAD,
+// RESET FLIC and the speed keys move it.
+constexpr int kMaxSpeed = 100;
+void SetSpeedControl(Control* slider);
+void SetFlicSpeed(int speed);

@@ -7,24 +7,31 @@
 //   2. outfile stands just after that frame (at first_frame_offset for 0);
 //   3. fliheader.frame_count is N;
 //   4. wrapped is 1 only if a ring frame follows frame N.
-// The state itself (outfile, wrapped, last_frame, work_frame, the modified
-// flags) lives with the editor-wide globals; fliheader and crnt_frame with
-// the flic library.
+// last_frame, work_frame and frame_modified are the canvas's (core/canvas.h);
+// fliheader and crnt_frame the flic library's.
 
 #include <cstdint>
 
+#include "editor/frames/flicedit.h"
 #include "flic/flic.h"
+
+extern FileHandle outfile;  // "anim.taf", open from start-up to exit
+extern int16_t wrapped;     // the working flic ends with a ring frame
+// The animation changed since it was saved or loaded.
+extern uint8_t fli_modified;
 
 // Shooting never builds more frames than this.
 constexpr int kMaxFlicFrames = 32000;
 constexpr const char* kWorkingFlicName = "anim.taf";
-// Pieces in which the tail of the flic moves to the chop file and back.
-constexpr uint32_t kChopPiece = 64000;
 
+// Creates "anim.taf" (speed 0 in the file) and stands after its header,
+// where frame 1 goes; fliheader describes it. A flic that cannot be
+// created ends the program (status 2).
+void CreateWorkingFlic();
 // Reads the flic so that rules 1 and 2 hold for `target` (above N means
 // the scratch frame); with show = 1 the frame also goes on the canvas.
 // Returns the frame reached, or 0 when a frame cannot be read.
-int SetFrame(int target, int show);
+[[nodiscard]] int SetFrame(int target, int show);
 // Step through 1, 2, ..., N, scratch, 1, ... showing the frame.
 void NextFrame();
 void PreviousFrame();
@@ -38,13 +45,3 @@ void MainPrevRoutine();
 void ShootRoutine();
 // Shoots the canvas as the current frame.
 void ShootIt();
-// Moves everything after outfile's position into the chop file and cuts
-// the flic there: 0, or 1 when the chop file cannot be written (the flic is
-// then unchanged and its position kept).
-int FileChopper();
-// Appends the chop file from its position at outfile's position: 0, or 1
-// when the flic cannot be written.
-int AppendFile();
-
-// Sets a work file's length (the file layer has no call of its own).
-bool SetFileLength(FileHandle handle, int32_t length);

@@ -5,57 +5,22 @@
 #include <cstring>
 #include <string>
 
-#include "editor/browse/browse.h"
-#include "editor/edit/background.h"
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
+#include "editor/core/workfiles.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
 #include "flic/flic.h"
+#include "platform/files.h"
 
 namespace {
 
 int Frames() { return fliheader.frame_count; }
 void SetFrames(int n) { fliheader.frame_count = static_cast<uint16_t>(n); }
-
-int32_t FileLength(FileHandle handle) {
-  const int32_t here = dos_tell(handle);
-  const int32_t end = dos_seek(handle, 0, 2);
-  dos_seek(handle, here, 0);
-  return end;
-}
-
-// Cuts the working flic at its position; what follows is gone.
-void CutHere() {
-  const int32_t here = dos_tell(outfile);
-  SetFileLength(outfile, here);
-  fliheader.size = static_cast<uint32_t>(here);
-}
-
-// A frame that cannot be written ends the editor. The header goes out
-// first, so that "anim.taf" still reads as the frames it counts.
-void WriteFrame(const MemScreen& picture, const MemScreen& previous) {
-  if (fli_write_next(outfile, fliheader, picture, previous) >= 0) return;
-  const int32_t end = dos_tell(outfile);
-  FlicHeader on_disk = fliheader;
-  on_disk.size = static_cast<uint32_t>(end);
-  if (dos_seek(outfile, 0, 0) == 0)
-    dos_rw(outfile, &on_disk, sizeof on_disk, RwDirection::write);
-  StartupStop("ERROR - did not terminate correctly\n", 1);
-}
-
-// The tail could not be joined back (a full disk): keep the frames that are
-// whole, `frames` of them ending at `end`, rather than a flic that promises
-// frames it no longer holds. The tail stays in the chop file.
-void KeepWholeFrames(int frames, int32_t end) {
-  dos_seek(outfile, end, 0);
-  CutHere();
-  SetFrames(frames);
-}
 
 // Back on frame k from a fresh read, shown.
 void ShowFrame(int k) {
@@ -69,8 +34,8 @@ void Failed(const char* line2) {
   MouseOff();
 }
 
-// Steps 3 to 10 of an insertion before stored frame k; false when the chop
-// or the append failed (the message is shown).
+// Steps 3 to 10 of an insertion before stored frame k; false when the flic
+// could not be rebuilt (it is then as it was, and the message shown).
 bool InsertBefore(int k) {
   const int frames = Frames();
   aa_copy_screen(*last_frame, aa_screen);
@@ -81,45 +46,57 @@ bool InsertBefore(int k) {
     return false;
   }
   if (k == 1) {
-    // An empty flic of the same speed: frame 1 goes right after the header.
     dos_seek(outfile, static_cast<int32_t>(fliheader.first_frame_offset), 0);
-    CutHere();
-    SetFrames(0);
-    fliheader.flags = 0;
-    aa_clear_screen(*last_frame);
   } else {
+    const Rollback chopped = KeepTailInChop(k);
     crnt_frame = SetFrame(k - 1, 0);
-    SetFrames(k - 1);
-    CutHere();
+    if (crnt_frame != k - 1) {
+      // Read a moment ago, unreadable now: the tail goes back.
+      RollBack(chopped);
+      ShowFrame(k);
+      return false;
+    }
   }
-  wrapped = 0;
-  UpdateBackground(1);
-  WriteFrame(aa_screen, *last_frame);
-  WriteFrame(*work_frame, aa_screen);
-  const int32_t written_end = dos_tell(outfile);
-  if (AppendFile() != 0) {
-    KeepWholeFrames(k + 1, written_end);
+  Rollback saved;
+  if (!BeginRebuild(k - 1, true, saved)) {
+    RollBack(saved);
     ShowFrame(k);
     Failed("INSERTING FRAME");
     return false;
   }
-  SetFrames(frames + 1);
-  fliheader.size = static_cast<uint32_t>(FileLength(outfile));
+  if (k == 1) {
+    // An empty flic of the same speed: frame 1 goes right after the header.
+    fliheader.flags = 0;
+    aa_clear_screen(*last_frame);
+  }
+  wrapped = 0;
+  UpdateBackground(1);
+  WriteFrame(aa_screen, *last_frame, saved);
+  WriteFrame(*work_frame, aa_screen, saved);
+  const bool joined = EndRebuild(saved, frames + 1);
   ShowFrame(k);
-  return true;
+  if (!joined) Failed("INSERTING FRAME");
+  return joined;
 }
 
 // k = N: frame k and everything after it go.
-void DeleteLast(int k) {
+bool DeleteLast(int k) {
   DisplayNotice("DELETING", "FRAME");
   const int s = SetFrame(k - 1, 0);
-  CutHere();
+  if (s != k - 1 || !CutFlicHere()) {
+    // A frame that cannot be read has been reported already.
+    RemoveNotice();
+    ShowFrame(k);
+    if (s == k - 1) Failed("DELETING FRAME");
+    return false;
+  }
   SetFrames(Frames() - 1);
   crnt_frame = SetFrame(0, 0);
   RemoveNotice();
   crnt_frame = SetFrame(s, 1);
   wrapped = 0;
   aa_copy_screen(aa_screen, *last_frame);
+  return true;
 }
 
 // k = 1 of two or more: old frame 2 becomes a full frame 1, old frame 3 is
@@ -137,26 +114,30 @@ bool DeleteFirst() {
     Failed("DELETING FRAME");
     return false;
   }
-  SetFrames(0);
   crnt_frame = SetFrame(0, 0);
   // Cut before the old frame 1: a short new frame 1 leaves nothing behind.
-  CutHere();
-  RemoveNotice();
-  WriteFrame(aa_screen, *last_frame);
-  if (frames > 2) {
-    WriteFrame(*work_frame, aa_screen);
-    const int32_t written_end = dos_tell(outfile);
-    if (AppendFile() != 0) {
-      KeepWholeFrames(2, written_end);
-      ShowFrame(1);
-      Failed("DELETING FRAME");
-      return false;
-    }
+  Rollback saved;
+  if (!BeginRebuild(0, true, saved)) {
+    RemoveNotice();
+    RollBack(saved);
+    ShowFrame(1);
+    Failed("DELETING FRAME");
+    return false;
   }
-  SetFrames(frames - 1);
-  fliheader.size = static_cast<uint32_t>(FileLength(outfile));
+  RemoveNotice();
+  WriteFrame(aa_screen, *last_frame, saved);
+  bool joined = true;
+  if (frames > 2) {
+    WriteFrame(*work_frame, aa_screen, saved);
+    joined = EndRebuild(saved, frames - 1);
+  } else {
+    // Of two frames the chop file holds only a ring frame that no longer
+    // matches: the one frame left stands alone.
+    SetFrames(1);
+  }
   ShowFrame(1);
-  return true;
+  if (!joined) Failed("DELETING FRAME");
+  return joined;
 }
 
 // 2 <= k < N: old frame k + 1 is written again against frame k - 1.
@@ -171,26 +152,26 @@ bool DeleteMiddle(int k) {
     Failed("DELETING FRAME");
     return false;
   }
+  const Rollback chopped = KeepTailInChop(k + 1);
   crnt_frame = SetFrame(k - 1, 0);
-  SetFrames(k - 1);
-  CutHere();
-  RemoveNotice();
-  WriteFrame(aa_screen, *last_frame);
-  const int32_t written_end = dos_tell(outfile);
-  DisplayNotice("REBUILDING", "FILE");
-  if (AppendFile() != 0) {
+  Rollback saved;
+  if (crnt_frame != k - 1 || !BeginRebuild(k - 1, true, saved)) {
+    const bool read = crnt_frame == k - 1;
     RemoveNotice();
-    KeepWholeFrames(k, written_end);
+    RollBack(read ? saved : chopped);
     ShowFrame(k);
-    Failed("DELETING FRAME");
+    if (read) Failed("DELETING FRAME");
     return false;
   }
-  SetFrames(frames - 1);
-  fliheader.size = static_cast<uint32_t>(FileLength(outfile));
+  RemoveNotice();
+  WriteFrame(aa_screen, *last_frame, saved);
+  DisplayNotice("REBUILDING", "FILE");
+  const bool joined = EndRebuild(saved, frames - 1);
   crnt_frame = SetFrame(0, 0);
   RemoveNotice();
   crnt_frame = SetFrame(k, 1);
-  return true;
+  if (!joined) Failed("DELETING FRAME");
+  return joined;
 }
 
 }  // namespace
@@ -227,9 +208,9 @@ void DeleteFrame() {
   if (MessagePanel("DELETE FRAME", question) != 1) return;
   MouseOff();
   ClearPanels();
-  bool changed = true;
+  bool changed;
   if (k == Frames()) {
-    DeleteLast(k);
+    changed = DeleteLast(k);
   } else if (k == 1) {
     changed = DeleteFirst();
   } else {
@@ -258,14 +239,10 @@ void ResetFlicRoutine() {
   aa_clear_screen(aa_screen);
   if (outfile > 0) dos_close(outfile);
   outfile = 0;
-  std::remove(kWorkingFlicName);
-  const int handle = fli_create(kWorkingFlicName, fliheader, 0);
-  if (handle <= 0) StartupStop("Error - cannot open output file\n", 2);
-  outfile = handle;
-  fliheader.first_frame_offset = static_cast<uint32_t>(dos_tell(outfile));
+  pc::remove_file(kWorkingFlicName);
+  CreateWorkingFlic();
   wrapped = 0;
-  fliheader.speed = 5;
-  SetSliderVal(SpeedSlider, 5);
+  SetFlicSpeed(5);
   crnt_frame = 1;
   SetNameField("UNTITLED");
   RestorePanels();

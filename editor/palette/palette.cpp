@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "editor/panels/colors.h"
-#include "editor/shell/globals.h"
+#include "editor/core/drawing.h"
 #include "platform/graphics.h"
 
 uint8_t system_map[kPaletteBytes];

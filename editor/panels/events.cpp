@@ -5,15 +5,15 @@
 
 #include "editor/panels/colors.h"
 #include "editor/panels/fonts.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shapes.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/mouse_driver.h"
 
 namespace {
 
-constexpr int kLeftAlone = 1;
-constexpr int kRightAlone = 2;
+using mousedrv::kLeftButton;
+using mousedrv::kRightButton;
+
 constexpr uint32_t kRepeatTicks = 3;
 
 Control* current_control = nullptr;
@@ -33,21 +33,21 @@ int ScreenY(const Panel* panel, const Control* control) {
 // Button state with the position in screen pixels.
 int ReadMouse(int& x, int& y) {
   int mx = 0, my = 0;
-  const int buttons = MouseStat(mx, my);
+  const int buttons = mousedrv::status(mx, my);
   x = mx / 2;
   y = my;
   return buttons;
 }
 
 void ConfineTo(const Panel* panel) {
-  SetMouseWindow(2 * panel->x, panel->y, 2 * (panel->x + panel->width) - 1,
+  mousedrv::set_window(2 * panel->x, panel->y, 2 * (panel->x + panel->width) - 1,
                  panel->y + panel->height - 1);
 }
 
 void SetLook(const Panel* panel, Control* control, int pressed) {
-  MouseOff();
+  mousedrv::hide();
   DrawButtonLook(panel, control, pressed);
-  MouseOn();
+  mousedrv::show();
 }
 
 void SetState(Control* control, uint8_t state) {
@@ -58,7 +58,7 @@ void SetState(Control* control, uint8_t state) {
 void Toggle(Panel* panel, Control* control) {
   SetState(control, control->state == 1 ? 0 : 1);
   SetLook(panel, control, control->state);
-  FlushMouse();
+  mousedrv::wait_release();
   if (control->action) control->action();
 }
 
@@ -67,11 +67,11 @@ void RepeatButton(Panel* panel, Control* control) {
   SetState(control, 1);
   int look = -1;
   int x, y;
-  while (ReadMouse(x, y) == kLeftAlone) {
+  while (ReadMouse(x, y) == kLeftButton) {
     if (PointInControl(panel, control, x, y)) {
       if (look != 1) SetLook(panel, control, look = 1);
       if (control->action) control->action();
-      pause(kRepeatTicks);
+      pc::wait_ticks(kRepeatTicks);
     } else if (look != 0) {
       SetLook(panel, control, look = 0);
     }
@@ -96,7 +96,7 @@ void RadioButton(Panel* panel, Control* control) {
       SetState(c, 0);
     }
   }
-  FlushMouse();
+  mousedrv::wait_release();
   if (control->action) control->action();
 }
 
@@ -104,13 +104,13 @@ void RadioButton(Panel* panel, Control* control) {
 void SliderDrag(Panel* panel, Control* control) {
   const bool horizontal = control->type == kHorizSlider;
   current_control = control;
-  MouseOff();
+  mousedrv::hide();
   DrawSliderKnob(panel, control, SliderColors[3]);
   int x, y;
   ReadMouse(x, y);
   int last = horizontal ? x : y;
   const int lo = control->min, hi = control->max;
-  while (ReadMouse(x, y) == kLeftAlone) {
+  while (ReadMouse(x, y) == kLeftButton) {
     const int now = horizontal ? x : y;
     if (now == last) continue;
     const int16_t old = control->value;
@@ -129,7 +129,7 @@ void SliderDrag(Panel* panel, Control* control) {
     if (control->action) control->action();
   }
   DrawSliderKnob(panel, control, SliderColors[1]);
-  MouseOn();
+  mousedrv::show();
   current_control = nullptr;
 }
 
@@ -154,11 +154,15 @@ int PositionAt(const Panel* panel, const Control* control, int x) {
 
 void DrawPlainText(const Panel* panel, const Control* control) {
   const int X = ScreenX(panel, control), Y = ScreenY(panel, control);
-  MouseOff();
-  _rectangle(1, X + 1, Y + 1, X + control->width - 2, Y + control->height - 2);
+  mousedrv::hide();
+  // The field's inside, in the current colour.
+  setfillstyle(SOLID_FILL, getcolor());
+  const int x2 = X + control->width - 2, y2 = Y + control->height - 2;
+  const int inside[] = {X + 1, Y + 1, x2, Y + 1, x2, y2, X + 1, y2};
+  fillpoly(4, inside);
   pstr(TextTop(panel, control), TextLeft(panel, control),
        std::string_view(control->label, TextLength(control)), TextColors[0]);
-  MouseOn();
+  mousedrv::show();
 }
 
 // The selection p ... e - 1 inverted, the rest as usual.
@@ -169,13 +173,13 @@ void DrawFieldText(const Panel* panel, const Control* control, int p, int e) {
   const char* text = control->label;
   p = std::clamp(p, 0, len);
   e = std::clamp(e, p, len);
-  MouseOff();
+  mousedrv::hide();
   if (p > 0) ptext(y, x, p, text, TextColors[1], TextColors[0]);
   if (e > p)
     ptext(y, x + p * cw, e - p, text + p, TextColors[0], TextColors[1]);
   if (len > e)
     ptext(y, x + e * cw, len - e, text + e, TextColors[1], TextColors[0]);
-  MouseOn();
+  mousedrv::show();
 }
 
 void EditCursorLine(int p, const Panel* panel, const Control* control,
@@ -184,11 +188,11 @@ void EditCursorLine(int p, const Panel* panel, const Control* control,
   const int x = ScreenX(panel, control) + 2 + p * cw;
   const int y = ScreenY(panel, control) + TextHeight() + 2;
   ColorKeeper keep;
-  MouseOff();
+  mousedrv::hide();
   setcolor(colour);
   moveto(x, y);
   lineto(x + cw - 1, y);
-  MouseOn();
+  mousedrv::show();
 }
 
 bool Accepts(const Control* control, int key) {
@@ -213,13 +217,13 @@ void EditTextField(Panel* panel, Control* control) {
   bool done = false;
   while (!done) {
     const int buttons = ReadMouse(x, y);
-    if (buttons == kLeftAlone) {
+    if (buttons == kLeftButton) {
       if (!PointInControl(panel, control, x, y)) break;
       ClearEditCursor(p, panel, control);
       p = e = PositionAt(panel, control, x);
       int anchor = p;
       DrawFieldText(panel, control, p, e);
-      while (ReadMouse(x, y) == kLeftAlone) {
+      while (ReadMouse(x, y) == kLeftButton) {
         const int q = PositionAt(panel, control, x);
         const int m = std::min(std::max(q, p), max);
         if (m != anchor) {
@@ -232,8 +236,8 @@ void EditTextField(Panel* panel, Control* control) {
       SetEditCursor(p, panel, control);
       continue;
     }
-    if (buttons == kRightAlone) {
-      FlushMouse();
+    if (buttons == kRightButton) {
+      mousedrv::wait_release();
       break;
     }
     if (!pc::key_waiting()) continue;
@@ -310,10 +314,10 @@ bool StandardLoop(Panel* panel) {
   for (;;) {
     int x, y;
     const int buttons = ReadMouse(x, y);
-    if (buttons == kLeftAlone) {
+    if (buttons == kLeftButton) {
       ClickPanel(panel, x, y);
-    } else if (buttons == kRightAlone || last_key == pc::kKeyEscape) {
-      FlushMouse();
+    } else if (buttons == kRightButton || last_key == pc::kKeyEscape) {
+      mousedrv::wait_release();
       return false;
     } else if (pc::key_waiting()) {
       last_key = pc::read_key();
@@ -337,19 +341,19 @@ Panel* StaticPanelAt(int x, int y) {
 // ---- Panels --------------------------------------------------------------------
 
 int16_t PanelHandler(Panel* panel) {
-  FlushMouse();
+  mousedrv::wait_release();
   if (!panel) return 2;  // nothing shown, so nothing to remove
-  MouseOff();
+  mousedrv::hide();
   int home_x = 0, home_y = 0;
-  GetMouseLoc(home_x, home_y);
+  mousedrv::status(home_x, home_y);
 
   if (ShowPanel(panel) != 0) {
-    MouseOn();
+    mousedrv::show();
     return 1;
   }
   ConfineTo(panel);
   if (panel->cursor) panel->cursor();
-  MouseOn();
+  mousedrv::show();
 
   bool by_enter = false;
   if (panel->process)
@@ -357,9 +361,9 @@ int16_t PanelHandler(Panel* panel) {
   else
     by_enter = StandardLoop(panel);
 
-  MouseOff();
+  mousedrv::hide();
   if (RemovePanel(panel) != 0) return 2;
-  MouseOn();
+  mousedrv::show();
 
   if (by_enter) {
     for (Control* c = panel->controls.get(); c; c = c->next.get()) {
@@ -373,18 +377,18 @@ int16_t PanelHandler(Panel* panel) {
   if (Panel* top = TopPopupPanel()) {
     ConfineTo(top);
     if (top->init) {
-      MouseOff();
+      mousedrv::hide();
       top->init();
-      MouseOn();
+      mousedrv::show();
     }
   } else {
     TrackPointer(home_x / 2, home_y);
-    SetMouseWindow(0, 0, 639, 199);
+    mousedrv::set_window(0, 0, 639, 199);
   }
 
-  MouseOff();
-  SetMouseLoc(home_x, home_y);
-  MouseOn();
+  mousedrv::hide();
+  mousedrv::set_position(home_x, home_y);
+  mousedrv::show();
   return 0;
 }
 
@@ -448,14 +452,14 @@ void ClickPanel(Panel* panel, int x, int y) {
     }
     return;
   }
-  FlushMouse();
+  mousedrv::wait_release();
 }
 
 int16_t TrackButton(Panel* panel, Control* control, int mode) {
   current_control = control;
   int look = -1;
   int x, y;
-  while (ReadMouse(x, y) == kLeftAlone) {
+  while (ReadMouse(x, y) == kLeftButton) {
     const int over = PointInControl(panel, control, x, y);
     if (over != look) SetLook(panel, control, look = over);
   }
@@ -473,14 +477,14 @@ int16_t TrackButton(Panel* panel, Control* control, int mode) {
     }
   }
   current_control = nullptr;
-  FlushMouse();
+  mousedrv::wait_release();
   return result;
 }
 
 int16_t MouseHandler(int& x, int& y) {
   const int buttons = ReadMouse(x, y);
   TrackPointer(x, y);
-  if (buttons != kLeftAlone) return static_cast<int16_t>(buttons);
+  if (buttons != kLeftButton) return static_cast<int16_t>(buttons);
   if (Panel* panel = StaticPanelAt(x, y)) {
     ClickPanel(panel, x, y);
     return -1;
@@ -493,9 +497,9 @@ void TrackPointer(int x, int y) {
   if (under != last_panel) {
     if (under) {
       if (under->init) {
-        MouseOff();
+        mousedrv::hide();
         under->init();
-        MouseOn();
+        mousedrv::show();
       }
       if (under->cursor) under->cursor();
     } else if (PopupStackEmpty() && default_cursor) {

@@ -2,9 +2,9 @@
 
 #include "editor/panels/events.h"
 #include "editor/panels/fonts.h"
-#include "editor/shell/mouse.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/mouse_driver.h"
 
 Panel* MsgPanel = nullptr;
 Panel* NoticePanel = nullptr;
@@ -13,8 +13,11 @@ int16_t NoticeX = 0, NoticeY = 0;
 
 namespace {
 
+using mousedrv::kLeftButton;
+using mousedrv::kRightButton;
+
 void ConfineTo(const Panel* panel) {
-  SetMouseWindow(2 * panel->x, panel->y, 2 * (panel->x + panel->width) - 1,
+  mousedrv::set_window(2 * panel->x, panel->y, 2 * (panel->x + panel->width) - 1,
                  panel->y + panel->height - 1);
 }
 
@@ -26,7 +29,7 @@ void GiveInputBack(int x, int y) {
     if (top->init) top->init();
   } else {
     TrackPointer(x / 2, y);
-    SetMouseWindow(0, 0, 639, 199);
+    mousedrv::set_window(0, 0, 639, 199);
   }
 }
 
@@ -48,9 +51,9 @@ void DrawLines(const Panel* panel, int frame_right, int frame_bottom,
 
 }  // namespace
 
-int16_t MakeMessagePanel() {
+int16_t MakeMessagePanel(PanelRoutine cursor) {
   MsgPanel = MakePanel(95, 75, 131, 51, 2, "", kMessageKindPanel,
-                       MsgPanelInit, nullptr, nullptr, HandCursor);
+                       MsgPanelInit, nullptr, nullptr, cursor);
   if (!MsgPanel) return 0;
   if (!MakeControl(MsgPanel, nullptr, nullptr, 12, 30, 50, 12, 0, 0, 0,
                    nullptr, std::string_view("OK"), 0, kPushButton, 1, 0))
@@ -61,9 +64,9 @@ int16_t MakeMessagePanel() {
   return 1;
 }
 
-int16_t MakeNoticePanel() {
+int16_t MakeNoticePanel(PanelRoutine cursor) {
   NoticePanel = MakePanel(100, 75, 121, 41, 2, "", kPopupPanel,
-                          NoticePanelInit, nullptr, nullptr, HandCursor);
+                          NoticePanelInit, nullptr, nullptr, cursor);
   return NoticePanel ? 1 : 0;
 }
 
@@ -79,26 +82,26 @@ int16_t MessagePanel(std::string_view line1, std::string_view line2,
                      int keys_off) {
   MsgString1 = line1;
   MsgString2 = line2;
-  FlushMouse();
-  MouseOff();
+  mousedrv::wait_release();
+  mousedrv::hide();
   const int colour = getcolor();
   int home_x = 0, home_y = 0;
-  GetMouseLoc(home_x, home_y);
+  mousedrv::status(home_x, home_y);
 
   if (ShowPanel(MsgPanel) != 0) {
-    MouseOn();
+    mousedrv::show();
     return -1;
   }
   ConfineTo(MsgPanel);
   if (MsgPanel->cursor) MsgPanel->cursor();
-  MouseOn();
+  mousedrv::show();
 
   int16_t answer = 0;
   int last_key = 0;
   for (;;) {
     int mx = 0, my = 0;
-    const int buttons = MouseStat(mx, my);
-    if (buttons == 1) {
+    const int buttons = mousedrv::status(mx, my);
+    if (buttons == kLeftButton) {
       const int x = mx / 2;
       Control* hit = nullptr;
       for (Control* c = MsgPanel->controls.get(); c && !hit; c = c->next.get())
@@ -110,10 +113,10 @@ int16_t MessagePanel(std::string_view line1, std::string_view line2,
           break;
         }
       }
-      FlushMouse();
-    } else if (buttons == 2 || last_key == pc::kKeyEscape) {
+      mousedrv::wait_release();
+    } else if (buttons == kRightButton || last_key == pc::kKeyEscape) {
       answer = 0;
-      FlushMouse();
+      mousedrv::wait_release();
       break;
     } else if (pc::key_waiting()) {
       const int key = pc::read_key();
@@ -126,18 +129,18 @@ int16_t MessagePanel(std::string_view line1, std::string_view line2,
     }
   }
 
-  MouseOff();
+  mousedrv::hide();
   if (RemovePanel(MsgPanel) != 0) return 2;
   GiveInputBack(home_x, home_y);
-  SetMouseLoc(home_x, home_y);
-  MouseOn();
+  mousedrv::set_position(home_x, home_y);
+  mousedrv::show();
   setcolor(colour);
   return answer;
 }
 
 void DisplayNotice(std::string_view line1, std::string_view line2) {
   int x = 0, y = 0;
-  GetMouseLoc(x, y);
+  mousedrv::status(x, y);
   NoticeX = static_cast<int16_t>(x);
   NoticeY = static_cast<int16_t>(y);
   MsgString1 = line1;
@@ -146,14 +149,14 @@ void DisplayNotice(std::string_view line1, std::string_view line2) {
   if (ShowPanel(NoticePanel) == 0)
     setcolor(colour);
   else
-    MouseOn();
+    mousedrv::show();
 }
 
 void RemoveNotice() {
   const int colour = getcolor();
   if (RemovePanel(NoticePanel) != 0) return;
   GiveInputBack(NoticeX, NoticeY);
-  SetMouseLoc(NoticeX, NoticeY);
+  mousedrv::set_position(NoticeX, NoticeY);
   setcolor(colour);
 }
 

@@ -15,8 +15,9 @@ extern std::string MsgString1, MsgString2;
 // Pointer position (driver units) when the notice went up.
 extern int16_t NoticeX, NoticeY;
 
-int16_t MakeMessagePanel();  // 1 made, 0 not
-int16_t MakeNoticePanel();
+// 1 made, 0 not; `cursor` sets the pointer's shape while the panel is up.
+int16_t MakeMessagePanel(PanelRoutine cursor);
+int16_t MakeNoticePanel(PanelRoutine cursor);
 // 1 yes, 0 no; -1 the panel could not be shown; 2 it was not removed. With
 // keys_off non-zero only the mouse answers.
 int16_t MessagePanel(std::string_view line1, std::string_view line2,

@@ -6,10 +6,9 @@
 
 #include "editor/panels/colors.h"
 #include "editor/panels/fonts.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shapes.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/mouse_driver.h"
 
 PanelRoutine default_cursor = nullptr;
 Panel* last_panel = nullptr;
@@ -36,9 +35,12 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
   lineto(x2, y2);
 }
 
+// A solid box, edges included.
 void Fill(int x1, int y1, int x2, int y2, int colour) {
   setcolor(colour);
-  _rectangle(1, x1, y1, x2, y2);
+  setfillstyle(SOLID_FILL, colour);
+  const int corners[] = {x1, y1, x2, y1, x2, y2, x1, y2};
+  fillpoly(4, corners);
 }
 
 int Length(const char* text) {
@@ -398,7 +400,7 @@ int16_t RemovePanel(Panel* panel) {
 
 void ClearPanels() {
   int mx = 0, my = 0;
-  GetMouseLoc(mx, my);
+  mousedrv::status(mx, my);
   RestoreX = static_cast<int16_t>(mx);
   RestoreY = static_cast<int16_t>(my);
   while (!popup_stack.empty()) {
@@ -406,7 +408,7 @@ void ClearPanels() {
     cleared_stack.push_back(thispanel);
     RemovePanel(thispanel);
   }
-  SetMouseWindow(0, 0, 639, 199);
+  mousedrv::set_window(0, 0, 639, 199);
   if (default_cursor) default_cursor();
 }
 
@@ -415,12 +417,12 @@ void RestorePanels() {
     thispanel = cleared_stack.back();
     cleared_stack.pop_back();
     ShowPanel(thispanel);
-    SetMouseWindow(2 * thispanel->x, thispanel->y,
+    mousedrv::set_window(2 * thispanel->x, thispanel->y,
                    2 * (thispanel->x + thispanel->width) - 1,
                    thispanel->y + thispanel->height - 1);
     if (thispanel->cursor) thispanel->cursor();
   }
-  SetMouseLoc(RestoreX, RestoreY);
+  mousedrv::set_position(RestoreX, RestoreY);
 }
 
 void DestroyPanel(Panel* panel) {
@@ -468,9 +470,9 @@ void MakeRect(int x1, int y1, int x2, int y2, int depth, int raised) {
 void SetDefaultCursor(PanelRoutine routine) {
   default_cursor = routine;
   if (!routine) return;
-  MouseOff();
+  mousedrv::hide();
   routine();
-  MouseOn();
+  mousedrv::show();
 }
 
 void SetSliderVal(Control* control, int value) {

@@ -5,9 +5,11 @@
 
 #include "flic/flic.h"
 
-PcxHeader header{};
+PcxHeader pcx::header{};
 
 namespace {
+
+using pcx::header;
 
 uint8_t NextByte(std::FILE* stream) {
   const int c = std::getc(stream);

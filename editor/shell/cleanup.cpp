@@ -1,24 +1,25 @@
-// Releasing everything at exit; the flic library calls it too, when memory
-// runs out.
+// Releasing everything at exit; exhausted memory runs it too.
 #include <cstdio>
 
 #include "editor/browse/browse.h"
-#include "editor/edit/background.h"
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/program.h"
+#include "editor/core/workfiles.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
 #include "editor/shell/command_panels.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/workfiles.h"
+#include "editor/shell/shell.h"
 #include "flic/flic.h"
-#include "platform/graphics.h"
+#include "platform/files.h"
 
 void Cleanup() {
   // The work files live where the editor started; a file panel may have
   // left the current directory elsewhere.
   GoToDefPath();
-  std::remove("paste.001");
+  pc::remove_file("paste.001");
   if (ImageFile != nullptr) {
     std::fclose(ImageFile);
     ImageFile = nullptr;
@@ -26,21 +27,16 @@ void Cleanup() {
   if (outfile > 0) {
     dos_close(outfile);
     outfile = 0;
-    std::remove(kWorkingFlicName);
+    pc::remove_file(kWorkingFlicName);
   }
-  std::remove("f.f");
+  pc::remove_file(kLoadCopyName);
   if (backfp != nullptr) {
     std::fclose(backfp);
     backfp = nullptr;
-    std::remove(kBackgroundFileName);
+    pc::remove_file(kBackgroundFileName);
   }
-  closegraph();
-  dos_set_vmode(ivmode);
-  restore_buffer.reset();
-  object_buffer.reset();
-  last_frame.reset();
-  work_frame.reset();  // the image buffer goes with it
-  image_buffer = nullptr;
+  CloseGraphics();
+  ReleaseCanvas();
   DestroyCommandPanels();
   DestroyFilesPanels();
   DestroyBrowsePanels();

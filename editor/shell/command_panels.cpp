@@ -4,21 +4,26 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
-#include "editor/edit/background.h"
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/drawing.h"
+#include "editor/core/flash.h"
+#include "editor/core/mouse.h"
+#include "editor/core/shapes.h"
+#include "editor/core/workfiles.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/colors.h"
 #include "editor/panels/events.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shapes.h"
 #include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
+#include "editor/tools/tools.h"
 #include "flic/flic.h"
 #include "platform/graphics.h"
 
@@ -27,6 +32,19 @@ Panel* ToolPanel = nullptr;
 Panel* SetupPanel = nullptr;
 Panel* OptionsPanel = nullptr;
 char crnt_framebuff[kFrameFieldChars + 1] = "SCR";
+
+uint8_t brush_tool = 1, line_tool = 0, wipe_tool = 0, fill_tool = 0,
+        text_tool = 0, circle_tool = 0, rectangle_tool = 0, ellipse_tool = 0,
+        spray_tool = 0;
+uint8_t fnt_small = 1, fnt_large = 0, fill_state = 0;
+uint8_t spray_type = 0;
+uint8_t flash_on = 0, flash_off = 1;
+
+Control* CountSlider = nullptr;
+Control* RadiusSlider = nullptr;
+Control* SpeedSlider = nullptr;
+Control* IntervalSlider = nullptr;
+Control* PersistenceSlider = nullptr;
 
 namespace {
 
@@ -78,10 +96,30 @@ void OptionSlider(T& variable, int dx, int dy, int chars) {
   LoadSmallFont(kEmbossed);
 }
 
-void SelectTool(int16_t tool) { draw_tool = tool; }
+void SelectTool(Tool tool) { draw_tool = tool; }
 
 void RunPanel(Panel* panel) {
   if (panel != nullptr) PanelHandler(panel);
+}
+
+int Frames() { return fliheader.frame_count; }
+
+// The frame field's text for the current frame: its number, or "SCR" on
+// the scratch frame (and after a failed read).
+void FrameFieldShowsCurrent() {
+  const std::string text = crnt_frame >= 1 && crnt_frame <= Frames()
+                               ? std::to_string(crnt_frame)
+                               : std::string("SCR");
+  std::fill(std::begin(crnt_framebuff), std::end(crnt_framebuff), '\0');
+  text.copy(crnt_framebuff, kFrameFieldChars);
+}
+
+void FrameFieldError(std::string_view line1, std::string_view line2) {
+  MessagePanel(line1, line2);
+  FrameFieldShowsCurrent();
+  MouseOff();
+  RedrawPanel(MainPanel);
+  MouseOn();
 }
 
 }  // namespace
@@ -138,13 +176,8 @@ void MainInit() {
   const int name_chars = static_cast<int>(filebuff.size());
   TypeText(x + (66 - name_chars * cw) / 2 + 1, y + 5, filebuff);
   // Drawn each time the panel comes up, so the frame is always current.
-  const int frames = fliheader.frame_count;
-  const std::string frame =
-      crnt_frame <= 0 || crnt_frame > frames ? "SCR"
-                                             : std::to_string(crnt_frame);
-  std::fill(std::begin(crnt_framebuff), std::end(crnt_framebuff), '\0');
-  frame.copy(crnt_framebuff, kFrameFieldChars);
-  const std::string count = std::to_string(frames);
+  FrameFieldShowsCurrent();
+  const std::string count = std::to_string(Frames());
   TypeText(x + (80 - static_cast<int>(count.size()) * cw) / 2 + 1, y + 190,
            count);
   setcolor(colour);
@@ -197,15 +230,15 @@ void ToolInit() {
   MakeRect(x + 6, y + 158, x + 61, y + 186, 1, 0);
 }
 
-void BrushRoutine() { SelectTool(2); }
-void LineRoutine() { SelectTool(3); }
-void PaintRoutine() { SelectTool(5); }
-void FillToolRoutine() { SelectTool(6); }
-void TextToolRoutine() { SelectTool(8); }
-void CircleRoutine() { SelectTool(1); }
-void EllipseRoutine() { SelectTool(4); }
-void RectRoutine() { SelectTool(0); }
-void SprayRoutine() { SelectTool(7); }
+void BrushRoutine() { SelectTool(kBrushTool); }
+void LineRoutine() { SelectTool(kLineTool); }
+void PaintRoutine() { SelectTool(kWipeTool); }
+void FillToolRoutine() { SelectTool(kFillTool); }
+void TextToolRoutine() { SelectTool(kTextTool); }
+void CircleRoutine() { SelectTool(kCircleTool); }
+void EllipseRoutine() { SelectTool(kEllipseTool); }
+void RectRoutine() { SelectTool(kRectTool); }
+void SprayRoutine() { SelectTool(kSprayTool); }
 void FontSmall() { font_size = 2; }
 void FontLarge() { font_size = 3; }
 void FilledRoutine() { fill_flag = static_cast<int16_t>((fill_flag + 1) % 2); }
@@ -215,7 +248,7 @@ void ConfettiRoutine() {
 
 // The spray setup opens only while the spray is the tool.
 int16_t SprayVerify() {
-  if (draw_tool != 7) {
+  if (draw_tool != kSprayTool) {
     MessagePanel("SPRAY TOOL NOT", "SELECTED");
     return 0;
   }
@@ -265,8 +298,9 @@ int16_t MakeOptionsPanel() {
                            HandCursor);
   if (OptionsPanel == nullptr) return 0;
   SpeedSlider = HorizontalSlider(OptionsPanel, SetSpeedRoutine, 10, 14, 101,
-                                 100, fliheader.speed);
+                                 kMaxSpeed, fliheader.speed);
   if (SpeedSlider == nullptr) return 0;
+  SetSpeedControl(SpeedSlider);
   if (MakeControl(OptionsPanel, SetMousecheckRoutine, nullptr, 28, 35, 74, 12,
                   0, 0, 0, nullptr, std::string_view("MOUSE CHECK"), 0, kToggleButton, 0,
                   mouse_check != 0 ? 1 : 0) == nullptr)
@@ -331,4 +365,57 @@ void DestroyCommandPanels() {
   }
   CountSlider = RadiusSlider = SpeedSlider = nullptr;
   IntervalSlider = PersistenceSlider = nullptr;
+  SetSpeedControl(nullptr);
 }
+
+void SetMousecheckRoutine() {
+  mouse_check = (mouse_check + 1) % 2;
+  if (!WriteConfigOptions()) MessagePanel("ERROR ACCESSING", "CONFIG FILE");
+  MouseOff();
+  ClearPanels();
+  InitMouse();
+  HandCursor();
+  RestorePanels();
+  MouseOn();
+}
+
+// ---- The main panel's frame field ------------------------------------------------
+
+void PositionFrameRoutine() {
+  const std::string_view text(crnt_framebuff,
+                              strnlen(crnt_framebuff, sizeof crnt_framebuff));
+  // A decimal number at the start of the text, 0 when there is none.
+  std::string_view digits = text;
+  while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  long value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  const int frames = Frames();
+  int target;
+  if (value != 0) {
+    if (value < 0 || value > kMaxFlicFrames) {
+      FrameFieldError("VALUE RANGE IS", "0 - 32000");
+      return;
+    }
+    target = static_cast<int>(std::min<long>(value, frames + 1));
+  } else {
+    constexpr std::array<std::string_view, 5> kScratch = {"S", "SC", "SCR",
+                                                          "SCRA", "SCRAT"};
+    if (std::find(kScratch.begin(), kScratch.end(), text) == kScratch.end()) {
+      FrameFieldError("INVALID FRAME", "VALUE ENTERED");
+      return;
+    }
+    target = frames + 1;
+  }
+  if (target == frames + 1) {
+    std::fill(std::begin(crnt_framebuff), std::end(crnt_framebuff), '\0');
+    std::string_view("SCR").copy(crnt_framebuff, kFrameFieldChars);
+  }
+  MouseOff();
+  ClearPanels();
+  crnt_frame = SetFrame(target, 1);
+  RestorePanels();
+  MouseOn();
+  frame_modified = 0;
+}
+

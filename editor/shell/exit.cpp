@@ -1,10 +1,9 @@
 // Leaving the editor.
-#include <unistd.h>
-
 #include <cstdlib>
 
+#include "editor/core/program.h"
+#include "editor/frames/framestore.h"
 #include "editor/panels/message.h"
-#include "editor/shell/globals.h"
 #include "editor/shell/shell.h"
 
 void ExitRoutine() {
@@ -13,7 +12,7 @@ void ExitRoutine() {
   if (answer != 1) return;
   // The work files live in the start-up directory.
   // If that fails Cleanup still removes what it can reach from here.
-  [[maybe_unused]] const int moved = chdir(defpath.c_str());
+  GoToDefPath();
   Cleanup();
   std::exit(0);
 }

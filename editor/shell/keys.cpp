@@ -2,13 +2,16 @@
 #include <array>
 #include <cstdlib>
 
+#include "editor/core/drawing.h"
+#include "editor/core/keys.h"
+#include "editor/core/mouse.h"
+#include "editor/core/text_cursor.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/events.h"
 #include "editor/shell/command_panels.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
 #include "editor/shell/shell.h"
+#include "editor/tools/tools.h"
 #include "platform/machine.h"
 
 namespace {
@@ -51,8 +54,6 @@ const std::array<KeyAction, 12> kKeyTable = {{
 
 }  // namespace
 
-int16_t GetKey() { return static_cast<int16_t>(pc::read_key()); }
-
 void ProcessKey(int16_t key) {
   for (const KeyAction& action : kKeyTable) {
     if (action.code != key) continue;
@@ -67,5 +68,5 @@ void ProcessKey(int16_t key) {
     if (action.crosshair_after) CrosshairCursor();
     return;
   }
-  if (draw_tool == 8 && key >= 32 && key <= 126) TextToolType(key);
+  if (draw_tool == kTextTool && key >= 32 && key <= 126) TextToolType(key);
 }

@@ -2,46 +2,44 @@
 #include <array>
 #include <cstring>
 
+#include "editor/core/canvas.h"
+#include "editor/core/drawing.h"
+#include "editor/core/flash.h"
+#include "editor/core/keys.h"
+#include "editor/core/mouse.h"
+#include "editor/core/text_cursor.h"
+#include "editor/core/workfiles.h"
+#include "editor/frames/framestore.h"
 #include "editor/panels/events.h"
 #include "editor/panels/message.h"
 #include "editor/shell/command_panels.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
 #include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
 #include "editor/tools/tools.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 
 namespace {
 
-// Drawing tools by draw_tool, each given the pointer (x in driver units);
-// null while the tool is not part of the program yet. The fill tool also
-// marks the frame modified and gets x halved; the text tool (8) is the
-// shell's own.
+// Drawing tools by draw_tool, each given the pointer (x in driver units).
+// The fill tool also marks the frame modified and gets x halved.
 using ToolRoutine = void (*)(int x, int y);
-constexpr std::array<ToolRoutine, 8> kTools = {
-    draw_rect,
-    draw_circle,
-    draw_pixels,
-    draw_line,
-    draw_ellipse,
-    [](int, int) { paint(); },
-    [](int x, int y) {
+constexpr std::array<ToolRoutine, kToolCount> kTools = {
+    draw_rect,     // kRectTool
+    draw_circle,   // kCircleTool
+    draw_pixels,   // kBrushTool
+    draw_line,     // kLineTool
+    draw_ellipse,  // kEllipseTool
+    [](int, int) { paint(); },  // kWipeTool
+    [](int x, int y) {          // kFillTool
       frame_modified = 1;
       FillSurface1(x / 2, y);
     },
-    spray,
+    spray,          // kSprayTool
+    TextToolPlace,  // kTextTool
 };
-constexpr int kTextTool = 8;
 
 void RunTool(int x, int y) {
-  if (draw_tool == kTextTool) {
-    TextToolPlace(x, y);
-  } else if (draw_tool >= 0 && draw_tool < static_cast<int>(kTools.size()) &&
-             kTools[draw_tool] != nullptr) {
-    kTools[draw_tool](x, y);
-  }
+  if (draw_tool >= 0 && draw_tool < kToolCount) kTools[draw_tool](x, y);
 }
 
 }  // namespace
@@ -65,7 +63,7 @@ void MainLoopPass() {
   FlashFrame();
   if (draw_tool == kTextTool) TextCursor();
   if (pc::key_waiting()) ProcessKey(GetKey());
-  if (buttons == 1) {
+  if (buttons == kLeftButton) {
     if (draw_tool != kTextTool) {
       MouseOff();
       getimage(0, 0, 319, 199, object_buffer.get());
@@ -75,7 +73,7 @@ void MainLoopPass() {
     // The snapshot becomes the undo image; the text tool takes none, so the
     // previous gesture's is used again.
     std::memcpy(restore_buffer.get(), object_buffer.get(), kScreenImageBytes);
-  } else if (buttons == 2) {
+  } else if (buttons == kRightButton) {
     PrepareForPanel();
     PanelHandler(MainPanel);
   }

@@ -3,18 +3,24 @@
 #include <cstring>
 
 #include "editor/browse/browse.h"
-#include "editor/edit/background.h"
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/drawing.h"
+#include "editor/core/flash.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
+#include "editor/core/workfiles.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
+#include "editor/shell/command_panels.h"
 #include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
+#include "editor/tools/tools.h"
 #include "flic/flic.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 
 void ResetBuffers() {
@@ -32,37 +38,32 @@ void ResetFiles(int flag) {
     outfile = 0;
     if (backfp != nullptr) std::fclose(backfp);
     backfp = nullptr;
-    std::remove(kBackgroundFileName);
+    pc::remove_file(kBackgroundFileName);
     DeleteBufferFiles();
   }
   if (CreateBufferFiles() != 0)
-    StartupStop("ERROR - cannot open disk buffer\n", 1);
-  backfp = std::fopen(kBackgroundFileName, "wb+");
-  if (backfp == nullptr) StartupStop("ERROR - cannot open disk buffer\n", 1);
-  const int handle = fli_create(kWorkingFlicName, fliheader, 0);
-  if (handle <= 0) StartupStop("Error - cannot open output file\n", 2);
-  outfile = handle;
-  // Frame 1 goes right after the header.
-  fliheader.first_frame_offset = static_cast<uint32_t>(dos_tell(outfile));
+    FatalStop("ERROR - cannot open disk buffer\n", 1);
+  backfp = pc::open_file(kBackgroundFileName, "wb+");
+  if (backfp == nullptr) FatalStop("ERROR - cannot open disk buffer\n", 1);
+  CreateWorkingFlic();
 }
 
 void ResetVariables() {
   wrapped = 0;
-  draw_tool = 2;
+  draw_tool = kBrushTool;
   crnt_color = 60;
   fill_flag = 0;
   spray_style = 0;
   spray_count = 45;
   spray_rad = 40;
-  fliheader.speed = 5;
-  SetSliderVal(SpeedSlider, 5);
+  SetFlicSpeed(5);
   crnt_frame = 1;
   flashit = 0;
   flash_on = 0;
   flash_off = 1;
   flash_interval = 12;
   flash_pers = 1;
-  background_flag = 2;
+  background_flag = kBackgroundNone;
 }
 
 void ResetTools() {

@@ -1,16 +1,17 @@
 // Start-up of celwright, the fatal stops, and the editor's allocator.
-#include <unistd.h>
-
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "editor/browse/browse.h"
-#include "editor/edit/background.h"
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/mouse.h"
+#include "editor/core/program.h"
+#include "editor/core/workfiles.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/fonts.h"
@@ -18,11 +19,9 @@
 #include "editor/panels/panel.h"
 #include "editor/pcx/pcx.h"
 #include "editor/shell/command_panels.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
 #include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
 #include "flic/flic.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 
@@ -34,57 +33,20 @@ namespace {
 
 constexpr const char* kVersionText = "CELWRIGHT V1.2c";
 
-bool graphics_open = false;
-
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-std::string ProgramFolder() {
-  std::array<char, 4096> path{};
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return {};
-  std::string exe(path.data(), static_cast<size_t>(n));
-  const size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
-}
-
-void OpenGraphics() {
-  int driver = DETECT, mode = 0;
-  installuserdriver("mcvga256", detect_MCGA_VGA_256);
-  int result = graphresult();
-  if (result == grOk) {
-    registerfarbgidriver(mcvga256_driver);
-    result = graphresult();
-  }
-  if (result == grOk) {
-    initgraph(&driver, &mode, "");
-    result = graphresult();
-  }
-  // Without a display the mode cannot be entered: nothing to draw on.
-  if (result == grOk && pc::video_mode() != pc::kGraphicsMode)
-    result = grNotDetected;
-  if (result != grOk) {
-    char message[160];
-    std::snprintf(message, sizeof message, "Graphics error : %s\n",
-                  grapherrormsg(result));
-    StartupStop(message, 1);
-  }
-  graphics_open = true;
-}
-
 // The title picture: header skipped, taken as 320 x 200, palette from the
 // last 768 bytes. Missing or too short: no picture.
 void ShowTitlePicture() {
   const std::string path = FindDataFile("imgs2.fil");
   if (path.empty()) return;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = pc::open_file(path, "rb");
   if (file == nullptr) return;
   uint8_t palette[kPaletteBytes];
   if (std::fseek(file, -static_cast<long>(kPaletteBytes), SEEK_END) == 0 &&
       std::fread(palette, 1, kPaletteBytes, file) == kPaletteBytes &&
       std::fseek(file, kPcxHeaderBytes, SEEK_SET) == 0) {
     std::memcpy(aa_colors, palette, kPaletteBytes);
-    header.xmax = pc::kScreenWidth - 1;
-    header.ymax = pc::kScreenHeight - 1;
+    pcx::header.xmax = pc::kScreenWidth - 1;
+    pcx::header.ymax = pc::kScreenHeight - 1;
     quickunpackpcxfile(file, {image_buffer, pc::kScreenBytes});
     std::memcpy(pc::vram, image_buffer, pc::kScreenBytes);
   }
@@ -95,8 +57,8 @@ void ShowTitlePicture() {
 std::FILE* OpenImageFile() {
   const std::string path = FindDataFile("imgs1.fil");
   if (path.empty()) return nullptr;
-  std::FILE* file = std::fopen(path.c_str(), "rb+");
-  return file != nullptr ? file : std::fopen(path.c_str(), "rb");
+  std::FILE* file = pc::open_file(path, "rb+");
+  return file != nullptr ? file : pc::open_file(path, "rb");
 }
 
 struct PanelMaker {
@@ -117,55 +79,36 @@ const std::array<PanelMaker, 16> kPanelMakers = {{
     {nullptr, "Error - cannot create objects panel 1\n"},
     {nullptr, "Error - cannot create objects panel 2\n"},
     {nullptr, "Error - cannot create palette editor panel\n"},
-    {MakeFilesPanel, "Error - cannot create files panel\n"},
+    {[] { return MakeFilesPanel(ResetAllRoutine); },
+     "Error - cannot create files panel\n"},
     {MakeBrowsePanel, "Error - cannot create browse panel\n"},
     {nullptr, "Error - cannot create effects panel\n"},
-    {MakeMessagePanel, "Error - cannot create message panel\n"},
-    {MakeNoticePanel, "Error - cannot create notice panel\n"},
+    {[] { return MakeMessagePanel(HandCursor); },
+     "Error - cannot create message panel\n"},
+    {[] { return MakeNoticePanel(HandCursor); },
+     "Error - cannot create notice panel\n"},
 }};
 
 }  // namespace
 
 std::string FindDataFile(std::string_view name) {
   const std::string file(name);
-  if (FileExists(file)) return file;
-  if (const std::string folder = ProgramFolder(); !folder.empty()) {
-    if (FileExists(folder + "/" + file)) return folder + "/" + file;
+  if (pc::file_exists(file)) return file;
+  if (const std::string folder = pc::program_folder(); !folder.empty()) {
+    if (pc::file_exists(folder + "/" + file)) return folder + "/" + file;
   }
   const std::string installed = std::string(CEL_DATA_INSTALL_DIR) + "/" + file;
-  if (FileExists(installed)) return installed;
+  if (pc::file_exists(installed)) return installed;
   return {};
 }
 
-void StartupStop(std::string_view message, int code) {
-  if (graphics_open) {
-    closegraph();
-    graphics_open = false;
-  }
-  dos_set_vmode(ivmode);
-  std::fwrite(message.data(), 1, message.size(), stdout);
-  std::fflush(stdout);
-  std::exit(code);
-}
-
-std::unique_ptr<uint8_t[]> amalloc(uint32_t size) {
-  try {
-    return std::make_unique_for_overwrite<uint8_t[]>(size);
-  } catch (const std::bad_alloc&) {
-    Cleanup();
-    std::fputs("ERROR - Insufficient memory\n", stdout);
-    std::fflush(stdout);
-    std::fputs("Abnormal program termination\n", stderr);
-    std::exit(3);
-  }
-}
-
 void Startup() {
+  aa_set_memory_handler(Cleanup);
   // Break checking off: Ctrl+C in the starting terminal must not end the
   // editor and strand its work files (in the window it is an ordinary key).
   std::signal(SIGINT, SIG_IGN);
-  std::array<char, 4096> cwd{};
-  defpath = getcwd(cwd.data(), cwd.size()) != nullptr ? cwd.data() : ".";
+  const std::string cwd = pc::current_directory();
+  defpath = cwd.empty() ? std::string(".") : cwd;
   defdrive = crnt_drive = 3;
 
   GetConfigOptions();
@@ -176,15 +119,10 @@ void Startup() {
   pc::set_close_key(pc::kKeyEscape);
   OpenGraphics();
 
-  work_frame = aa_alloc_mem_screen();
-  // image_buffer doubles as a whole-screen bitmap of 64004 bytes, more than
-  // the picture's own block promises: give it a block that reaches.
-  work_frame->owned_block = amalloc(kScreenImageAlloc + 16);
-  const auto address =
-      reinterpret_cast<uintptr_t>(work_frame->owned_block.get());
-  work_frame->pixels = work_frame->owned_block.get() + (16 - address % 16) % 16;
-  image_buffer = work_frame->pixels;
-  std::memset(image_buffer, 0, kScreenImageBytes);
+  // The canvas buffers: all of them now, before anything can draw. The
+  // palette last_frame starts with is the built-in one, as later steps
+  // leave aa_colors.
+  SetUpCanvas();
 
   std::memcpy(system_map, aa_colors, kPaletteBytes);
   std::memcpy(default_map, aa_colors, kPaletteBytes);
@@ -200,24 +138,16 @@ void Startup() {
 
   ImageFile = OpenImageFile();
   if (ImageFile == nullptr)
-    StartupStop("ERROR - Required file(s) missing\n", 1);
+    FatalStop("ERROR - Required file(s) missing\n", 1);
 
   for (const PanelMaker& maker : kPanelMakers)
     if (maker.make != nullptr && maker.make() == 0)
-      StartupStop(maker.failure, 1);
-
-  const unsigned screen_bytes = imagesize(0, 0, 319, 199);
-  restore_buffer = amalloc(screen_bytes);
-  object_buffer = amalloc(screen_bytes);
-
-  last_frame = aa_alloc_mem_screen();
-  // Only its pixels are cleared by the resets; start its palette defined.
-  std::memcpy(last_frame->colors, aa_colors, kPaletteBytes);
+      FatalStop(maker.failure, 1);
 
   LoadSmallFont(0);
 
   if (InitMouse() < 1)
-    StartupStop(
+    FatalStop(
         "Error - Mouse disconnected, not installed, or unsupported.\n", 4);
 
   // The object reset joins here once objects are part of the program.

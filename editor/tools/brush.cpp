@@ -1,9 +1,10 @@
 // BRUSH and WIPE.
 #include <cstring>
 
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shell.h"
+#include "editor/core/canvas.h"
+#include "editor/core/drawing.h"
+#include "editor/core/flash.h"
+#include "editor/core/mouse.h"
 #include "editor/tools/tools.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
@@ -18,7 +19,7 @@ void draw_pixels(int mouse_x, int mouse_y) {
   MouseOn();
 
   int px = 0, py = 0;
-  while (MouseStat(px, py) == 1) {
+  while (MouseStat(px, py) == kLeftButton) {
     FlashFrame();
     const int x = px / 2, y = py;
     if (x == last_x && y == last_y) continue;

@@ -7,8 +7,9 @@
 #include <array>
 #include <cstdint>
 
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
+#include "editor/core/canvas.h"
+#include "editor/core/drawing.h"
+#include "editor/core/mouse.h"
 #include "editor/tools/tools.h"
 #include "platform/machine.h"
 

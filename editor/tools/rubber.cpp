@@ -4,22 +4,21 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shapes.h"
-#include "editor/shell/shell.h"
+#include "editor/core/canvas.h"
+#include "editor/core/drawing.h"
+#include "editor/core/flash.h"
+#include "editor/core/mouse.h"
+#include "editor/core/shapes.h"
 #include "editor/tools/tools.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
+
+int16_t fill_flag = 0;
 
 namespace {
 
 constexpr int kMaxX = pc::kScreenWidth - 1;
 constexpr int kMaxY = pc::kScreenHeight - 1;
-
-// Only these exact button masks mean anything; both buttons count as none.
-constexpr int kLeftAlone = 1;
-constexpr int kRightAlone = 2;
 
 enum class Shape { Rect, Circle, Ellipse };
 
@@ -85,9 +84,9 @@ void RubberBand(Shape shape, int mouse_x, int mouse_y) {
     int px = 0, py = 0;
     const int buttons = MouseStat(px, py);
     const int x = px / 2, y = py;
-    if (released && buttons == kLeftAlone) committed = true;
-    if (!released && buttons == 0) released = true;
-    if (buttons == kRightAlone) cancelled = true;
+    if (released && buttons == kLeftButton) committed = true;
+    if (!released && buttons == kNoButton) released = true;
+    if (buttons == kRightButton) cancelled = true;
 
     if (x == last_x && y == last_y) continue;
     const Outline next = ShapeAt(shape, x0, y0, x, y);
@@ -140,9 +139,9 @@ void draw_line(int mouse_x, int mouse_y) {
     int px = 0, py = 0;
     const int buttons = MouseStat(px, py);
     const int x = px / 2, y = py;
-    const bool fixed = released && buttons == kLeftAlone;
-    if (!released && buttons == 0) released = true;
-    const bool ended = buttons == kRightAlone;
+    const bool fixed = released && buttons == kLeftButton;
+    if (!released && buttons == kNoButton) released = true;
+    const bool ended = buttons == kRightButton;
 
     if (x != last_x || y != last_y) {
       MouseOff();

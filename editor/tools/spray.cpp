@@ -3,13 +3,16 @@
 #include <cmath>
 #include <cstdint>
 
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
-#include "editor/shell/shapes.h"
-#include "editor/shell/shell.h"
+#include "editor/core/canvas.h"
+#include "editor/core/drawing.h"
+#include "editor/core/flash.h"
+#include "editor/core/mouse.h"
+#include "editor/core/shapes.h"
 #include "editor/tools/tools.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
+
+int16_t spray_style = 0, spray_count = 45, spray_rad = 40;
 
 namespace {
 
@@ -41,7 +44,7 @@ void spray(int /*x*/, int /*y*/) {
   int px = 0, py = 0;
   int buttons = MouseStat(px, py);
   MouseOff();
-  while (buttons == 1) {
+  while (buttons == kLeftButton) {
     frame_modified = 1;
     FlashFrame();
     const int cx = px / 2, cy = py;

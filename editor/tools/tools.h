@@ -7,6 +7,12 @@
 
 #include <cstdint>
 
+// Settings of the tools, set from the tool panel and the spray setup.
+extern int16_t fill_flag;    // 1: shapes are drawn solid
+extern int16_t spray_style;  // 1: confetti, every dot its own colour
+extern int16_t spray_count;  // dots a tick, 0-100
+extern int16_t spray_rad;    // radius, 0-100
+
 // Rubber-band shapes: press at the anchor, move with or without the
 // button, release, then a left click fixes the shape and a right click
 // cancels it. Solid when fill_flag is set.
@@ -28,3 +34,7 @@ void FillSurface1(int x, int y);
 void spray(int x, int y);
 // 1 when (dx, dy) lies within spray_rad of the centre.
 int incircle(int dx, int dy);
+// TEXT: the left button places the pen (x in driver units) above the
+// pointer; a key of 32-126 types at the pen.
+void TextToolPlace(int x, int y);
+void TextToolType(int16_t key);

@@ -353,13 +353,14 @@ TEST_F(CelView, PlaysPassesAtTheSpeedInForce) {
   }
 }
 
-// Five digits of "/r" are read: 12345 passes of frames 1 and 2, and no more.
+// Five characters of "/r" are read: "000123" is 12 passes of frames 1 and
+// 2, not 123.
 TEST_F(CelView, LoopsAreReadFromFiveDigits) {
   const auto crcs = WriteFlic("two.fli", 2, 0);
-  const auto r = Run({{"two.fli", "/r=123456"}});
+  const auto r = Run({{"two.fli", "/r=000123"}});
   EXPECT_EQ(r.exit_status, 0) << celtest::Describe(r);
   const auto shown = Shown();
-  ASSERT_EQ(shown.size(), 2u * 12345);
+  ASSERT_EQ(shown.size(), 2u * 12);
   EXPECT_EQ(shown.front(), crcs[0]);
   EXPECT_EQ(shown.back(), crcs[1]);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The editor set up in this test process on the headless machine, in a
-// fresh directory of its own, with the buffers, work files and message panel
-// that start-up would give it. Header-only: the library tests link the
-// support library but not the editor.
+// fresh directory of its own, with the canvas buffers (made by the editor's
+// own SetUpCanvas), work files and message panel that start-up would give
+// it. Header-only: the support library does not link the editor.
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/mouse.h"
+#include "editor/core/workfiles.h"
+#include "editor/frames/framestore.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
-#include "editor/shell/globals.h"
-#include "editor/shell/mouse.h"
 #include "editor/shell/shell.h"
-#include "editor/shell/workfiles.h"
 #include "flic/flic.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
@@ -53,17 +55,13 @@ class EditorFixture : public ::testing::Test {
     ASSERT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
     ASSERT_EQ(InitMouse(), 2);
     LoadSmallFont(0);
-    work_frame = aa_alloc_mem_screen();
-    image_buffer = work_frame->pixels;
-    last_frame = aa_alloc_mem_screen();
-    restore_buffer = std::make_unique<uint8_t[]>(kScreenImageAlloc);
-    object_buffer = std::make_unique<uint8_t[]>(kScreenImageAlloc);
     std::memcpy(aa_colors, aa_default_colors, kPaletteBytes);
+    SetUpCanvas();
     ResetFiles(0);
     ResetVariables();
     ResetModules();
     ResetBuffers();
-    ASSERT_EQ(MakeMessagePanel(), 1);
+    ASSERT_EQ(MakeMessagePanel(HandCursor), 1);
     frame_modified = fli_modified = 0;
   }
 

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +13,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace celtest {
 namespace {
@@ -32,6 +36,32 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
+bool WriteText(const char* path, const std::string& text) {
+  std::ofstream file(path);
+  file << text;
+  file.close();
+  return static_cast<bool>(file);
+}
+
+// Gives this process a mount namespace of its own in which `dir` is mounted
+// read-only over itself. Root may make one directly; anyone else first
+// enters a user namespace in which they are root.
+bool MountReadOnly(const std::string& dir) {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (::unshare(CLONE_NEWNS) != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+        !WriteText("/proc/self/setgroups", "deny") ||
+        !WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+      return false;
+  }
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+         ::mount(nullptr, dir.c_str(), nullptr,
+                 MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 [[noreturn]] void RunChild(const RunOptions& options, Pipe& in, Pipe& out,
                            Pipe& err) {
   ::dup2(in.read_end, 0);
@@ -40,6 +70,9 @@ void CloseFd(int& fd) {
   for (const auto& name : options.unset_env) ::unsetenv(name.c_str());
   for (const auto& [name, value] : options.env)
     ::setenv(name.c_str(), value.c_str(), 1);
+  // Before entering it: a directory entered first would stay writable.
+  if (!options.read_only_dir.empty() && !MountReadOnly(options.read_only_dir))
+    _exit(kNoReadOnlyMount);
   if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) _exit(126);
   // Out of the bounding set, the override does not come back at exec.
   if (options.file_permissions_apply && ::geteuid() == 0 &&

@@ -22,7 +22,13 @@ struct RunOptions {
   // Takes root's power to open any file away from the child, so that file
   // permissions count for it as they do for a user.
   bool file_permissions_apply = false;
+  // A directory the child sees mounted read-only (in a mount namespace of
+  // its own), so that not even root can write there. A child that cannot
+  // have one exits with kNoReadOnlyMount before the program starts.
+  std::string read_only_dir;
 };
+
+constexpr int kNoReadOnlyMount = 124;
 
 struct RunResult {
   int exit_status = -1;  // -1 unless the program exited
