@@ -148,7 +148,13 @@ bool copy_file(const std::string& from, const std::string& to) {
   return copy_into(from, out.get()) && out.close();
 }
 
-bool replace_file(const std::string& from, const std::string& target) {
+namespace {
+
+// Writes a new `target` through `fill` into a temporary beside it and
+// renames that into place; on any failure the temporary goes and the old
+// target stays as it was.
+template <typename Fill>
+bool replace_with(const std::string& target, Fill fill) {
   const size_t slash = target.rfind('/');
   const std::string folder =
       slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -163,11 +169,23 @@ bool replace_file(const std::string& from, const std::string& target) {
     ::umask(mask);
     ::fchmod(out.get(), 0666 & ~mask);
   }
-  const bool replaced = copy_into(from, out.get()) &&
-                        ::fsync(out.get()) == 0 && out.close() &&
+  const bool replaced = fill(out.get()) && ::fsync(out.get()) == 0 &&
+                        out.close() &&
                         std::rename(temp.c_str(), target.c_str()) == 0;
   if (!replaced) ::unlink(temp.c_str());
   return replaced;
+}
+
+}  // namespace
+
+bool replace_file(const std::string& from, const std::string& target) {
+  return replace_with(target, [&](int fd) { return copy_into(from, fd); });
+}
+
+bool save_file(const std::string& target, std::span<const uint8_t> bytes) {
+  return replace_with(target, [&](int fd) {
+    return write_all(fd, bytes.data(), bytes.size());
+  });
 }
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ bool remove_file(const std::string& path);
 // a replaced one keeps its own.
 [[nodiscard]] bool replace_file(const std::string& from,
                                 const std::string& target);
+// Saves a user's file: `bytes` become `target` the same way, whole or not
+// at all.
+[[nodiscard]] bool save_file(const std::string& target,
+                             std::span<const uint8_t> bytes);
 
 }  // namespace pc
 

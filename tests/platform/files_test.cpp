@@ -151,4 +151,22 @@ TEST(Files, ReplacingIsAllOrNothingAndKeepsPermissions) {
   fs::remove_all(dir);
 }
 
+TEST(Files, SavingBytesReplacesTheTargetWholeOrNotAtAll) {
+  const fs::path dir = FreshFolder("save_test");
+  const std::string target = (dir / "target").string();
+  std::ofstream(target) << "old";
+  ::chmod(target.c_str(), 0600);
+  const std::vector<uint8_t> bytes = {'n', 'e', 'w', 0, 255};
+  ASSERT_TRUE(pc::save_file(target, bytes));
+  EXPECT_EQ(Contents(target), std::string("new\0\xff", 5));
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  // A folder that does not exist: nothing is written anywhere.
+  EXPECT_FALSE(pc::save_file((dir / "none" / "target").string(), bytes));
+  EXPECT_EQ(pc::list_directory(dir.string()).size(), 1u);
+  fs::remove_all(dir);
+}
+
 }  // namespace
