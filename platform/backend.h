@@ -71,5 +71,8 @@ void restore();  // safe in a signal handler
 // Restores the terminal and closes the window when the process ends,
 // normally or by a signal.
 void install_exit_handlers();
+// A poll of the keyboard or mouse: runs the termination handler when a
+// signal asked for an orderly end. Backends call it while they wait.
+void termination_poll();
 
 }  // namespace pc::detail

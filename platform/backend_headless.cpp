@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "platform/script.h"
@@ -245,6 +246,7 @@ class Headless final : public Backend {
     State& s = state;
     while (true) {
       input_poll();
+      termination_poll();
       if (!s.keys.empty()) {
         const int code = s.keys.front();
         s.keys.pop_front();
@@ -317,10 +319,23 @@ void set_mouse(int x, int y, int buttons) {
 
 void advance_clock(uint32_t counts) { detail::state.now += counts; }
 
+namespace {
+// Relative names of pictures are taken from where the script was loaded
+// (where the program started), wherever the program stands when it
+// writes them.
+void anchor_paths(std::vector<script::Command>& commands) {
+  const std::string here = current_directory();
+  if (here.empty()) return;
+  for (script::Command& c : commands)
+    if (!c.file.empty() && c.file[0] != '/') c.file = here + "/" + c.file;
+}
+}  // namespace
+
 void load_script(const std::string& path) {
   std::vector<script::Command> commands;
   std::string error;
   if (!script::load_file(path, commands, error)) detail::script_failure(error);
+  anchor_paths(commands);
   detail::state.script = std::move(commands);
   detail::state.next = 0;
   detail::state.due = detail::state.now;
@@ -344,6 +359,7 @@ uint32_t now() { return detail::state.now; }
 bool set_script(std::string_view text, std::string& error) {
   std::vector<script::Command> commands;
   if (!script::parse(text, commands, error)) return false;
+  anchor_paths(commands);
   detail::state.script = std::move(commands);
   detail::state.next = 0;
   detail::state.due = detail::state.now;

@@ -234,6 +234,7 @@ class Sdl final : public Backend {
 
   int read_key() override {
     while (keys_.empty()) {
+      termination_poll();
       SDL_Event ev;
       if (window_ && SDL_WaitEventTimeout(&ev, 10)) handle(ev);
       pump();

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,17 +151,90 @@ bool copy_file(const std::string& from, const std::string& to) {
 
 namespace {
 
+// Temporaries of a save: hidden, and known by their name to a later start.
+constexpr std::string_view kTemporaryPrefix = ".celwright-";
+constexpr size_t kTemporaryNameBytes = kTemporaryPrefix.size() + 6;
+std::string save_journal;
+
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+std::string absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return in_folder(current_directory(), path);
+}
+
+// The file `path` names through every link (at most 40 of them, as the
+// system follows them): a link's target is taken from its own folder.
+std::string through_links(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+      return path;
+    std::vector<char> target(4096);
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
+    std::string next(target.data(), static_cast<size_t>(n));
+    if (next[0] != '/') {
+      const size_t slash = path.rfind('/');
+      next = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) +
+             next;
+    }
+    path = std::move(next);
+  }
+  return path;
+}
+
+// A temporary of a save that no running program writes: ours, a plain
+// file, its name the temporaries' own, and its lock free.
+bool stale_temporary(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view name =
+      std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (name.size() != kTemporaryNameBytes || !name.starts_with(kTemporaryPrefix))
+    return false;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_uid != ::geteuid())
+    return false;
+  Fd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return file.get() >= 0 && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+void note_temporary(const std::string& temp) {
+  if (save_journal.empty()) return;
+  Fd note(::open(save_journal.c_str(),
+                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (note.get() < 0) return;
+  const std::string path = absolute(temp);
+  static_cast<void>(write_all(note.get(),
+                              reinterpret_cast<const uint8_t*>(path.data()),
+                              path.size()));
+}
+
+// The rename into place lasts once the folder has it on disk.
+void sync_folder(const std::string& folder) {
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+}
+
 // Writes a new `target` through `fill` into a temporary beside it and
 // renames that into place; on any failure the temporary goes and the old
 // target stays as it was.
 template <typename Fill>
-bool replace_with(const std::string& target, Fill fill) {
-  const size_t slash = target.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  std::string temp = in_folder(folder, ".celwright-XXXXXX");
-  Fd out(::mkstemp(temp.data()));
+bool replace_with(const std::string& name, Fill fill) {
+  const std::string target = through_links(name);
+  if (read_only_file(target)) return false;
+  const std::string folder = folder_of(target);
+  std::string temp = in_folder(folder, std::string(kTemporaryPrefix) + "XXXXXX");
+  Fd out(::mkostemp(temp.data(), O_CLOEXEC));
   if (out.get() < 0) return false;
+  // Held until the rename: a later start leaves a temporary alone while
+  // some save still writes it.
+  ::flock(out.get(), LOCK_EX);
+  note_temporary(temp);
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0) {
     ::fchmod(out.get(), old.st_mode & 07777);
@@ -170,9 +244,13 @@ bool replace_with(const std::string& target, Fill fill) {
     ::fchmod(out.get(), 0666 & ~mask);
   }
   const bool replaced = fill(out.get()) && ::fsync(out.get()) == 0 &&
-                        out.close() &&
                         std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!replaced) ::unlink(temp.c_str());
+  if (replaced) {
+    sync_folder(folder);
+  } else {
+    ::unlink(temp.c_str());
+  }
+  if (!save_journal.empty()) ::unlink(save_journal.c_str());
   return replaced;
 }
 
@@ -186,6 +264,48 @@ bool save_file(const std::string& target, std::span<const uint8_t> bytes) {
   return replace_with(target, [&](int fd) {
     return write_all(fd, bytes.data(), bytes.size());
   });
+}
+
+bool read_only_file(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  // Write bits first: the superuser may write anything, yet a file marked
+  // read-only is not one to replace.
+  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+void remove_stale_temporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string path = in_folder(folder, entry->d_name);
+    if (stale_temporary(path)) stale.push_back(path);
+  }
+  ::closedir(dir);
+  for (const std::string& path : stale) ::unlink(path.c_str());
+}
+
+void set_save_journal(const std::string& journal) { save_journal = journal; }
+
+void remove_journaled_temporary(const std::string& journal) {
+  std::FILE* note = open_file(journal, "rb");
+  if (note == nullptr) return;
+  std::string path(4096, '\0');
+  path.resize(std::fread(path.data(), 1, path.size(), note));
+  std::fclose(note);
+  if (stale_temporary(path)) ::unlink(path.c_str());
+  ::unlink(journal.c_str());
+}
+
+std::FILE* create_new_file(const std::string& path) {
+  const int fd =
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+             0600);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "w+b");
+  if (file == nullptr) ::close(fd);
+  return file;
 }
 
 }  // namespace pc

@@ -53,15 +53,70 @@ bool remove_file(const std::string& path);
 // Copies every byte of `from` into `to`, created or emptied first.
 [[nodiscard]] bool copy_file(const std::string& from, const std::string& to);
 // Replaces `target` with a copy of `from` at once: the copy is written
-// whole beside the target, then renamed over it, so a failure leaves the
-// file that was there untouched. A new target gets the usual permissions,
-// a replaced one keeps its own.
+// whole into a temporary beside the target (".celwright-XXXXXX", locked
+// while it is written, removed after any failure), then renamed over it,
+// so a failure leaves the file that was there untouched. A new target gets
+// the usual permissions, a replaced one keeps its own. A read-only target
+// is refused (false, nothing written: see read_only_file). A target that
+// is a symbolic link is written through it: the file it names is replaced
+// and the link stays.
 [[nodiscard]] bool replace_file(const std::string& from,
                                 const std::string& target);
 // Saves a user's file: `bytes` become `target` the same way, whole or not
 // at all.
 [[nodiscard]] bool save_file(const std::string& target,
                              std::span<const uint8_t> bytes);
+// Whether `path` (through any links) is a file that exists and may not be
+// written: the saves above refuse it.
+bool read_only_file(const std::string& path);
+// Removes the temporaries in `folder` that saves of programs no longer
+// running left behind (killed in the middle); one being written stays.
+void remove_stale_temporaries(const std::string& folder);
+// Each save notes the path of its temporary in `journal` while it writes
+// (and removes the note after), so that a later run can find one a killed
+// save left anywhere: remove_journaled_temporary(journal). "" for no note.
+void set_save_journal(const std::string& journal);
+void remove_journaled_temporary(const std::string& journal);
+
+// ---- Folders of a program's own ---------------------------------------------
+
+// The user's folders for state that must outlive a run, and for settings:
+// $XDG_STATE_HOME and $XDG_CONFIG_HOME when they are absolute paths (a
+// relative one counts as unset), else ~/.local/state and ~/.config, with
+// ~ from $HOME or, when that is unset or empty, the user's entry in the
+// password database. "" when no home can be found.
+std::string user_state_folder();
+std::string user_config_folder();
+// The user's home folder ($HOME, or the password database's when that is
+// unset or empty); "" when there is none.
+std::string user_home_folder();
+// For a user without a home: "/tmp/<name>-<user id>".
+std::string user_temp_folder(std::string_view name);
+// Makes `folder` (and the folders above it) unless it exists. The folder
+// itself must then be a directory of this user's that nobody else may
+// write, and not a symbolic link: false otherwise, or when it cannot be
+// made.
+[[nodiscard]] bool make_private_folder(const std::string& folder);
+// A new directory of this process's own in `parent` (a private folder):
+// "<parent>/<prefix>XXXXXX", mode 0700, locked for as long as the process
+// runs. "" when it cannot be made.
+std::string make_run_directory(const std::string& parent,
+                               std::string_view prefix);
+// The directories made so in `parent` by processes that have ended (their
+// lock is free: killed, crashed, the machine went down), oldest first;
+// this process holds their locks from now on, until it releases or
+// removes them.
+std::vector<std::string> claim_ended_run_directories(const std::string& parent,
+                                                     std::string_view prefix);
+// Gives a claimed directory's lock back, keeping the directory.
+void release_run_directory(const std::string& dir);
+// Removes a run directory of this process (made or claimed): its files
+// (links themselves, never what they name), its lock, then itself.
+bool remove_run_directory(const std::string& dir);
+// Opens a new file for reading and writing ("wb+") that must not exist
+// yet, never through a symbolic link; null when it exists or cannot be
+// made.
+std::FILE* create_new_file(const std::string& path);
 
 }  // namespace pc
 

@@ -47,7 +47,14 @@ void at_exit() {
   detail::terminal::restore();
 }
 
+void (*termination_handler)(int) = nullptr;
+volatile std::sig_atomic_t termination_pending = 0;
+
 void on_signal(int sig) {
+  if ((sig == SIGTERM || sig == SIGHUP) && termination_handler != nullptr) {
+    termination_pending = sig;
+    return;
+  }
   detail::terminal::restore();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
@@ -73,6 +80,15 @@ void install_exit_handlers() {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
       if (std::signal(sig, on_signal) == SIG_IGN) std::signal(sig, SIG_IGN);
   });
+}
+
+void termination_poll() {
+  static bool running = false;
+  const int sig = termination_pending;
+  if (sig == 0 || termination_handler == nullptr || running) return;
+  running = true;
+  termination_handler(sig);
+  running = false;
 }
 
 void compose_indices(uint8_t* out, bool with_pointer) {
@@ -200,6 +216,7 @@ void wait_retrace() { choose().wait_retrace(); }
 
 bool key_waiting() {
   detail::Backend& b = choose();
+  detail::termination_poll();
   if (mode == kGraphicsMode) return b.key_waiting();
   const bool found = detail::terminal::key_waiting();
   b.text_key_poll(found);
@@ -208,6 +225,7 @@ bool key_waiting() {
 
 int read_key() {
   detail::Backend& b = choose();
+  detail::termination_poll();
   if (mode == kGraphicsMode) return b.read_key();
   b.text_key_poll(true);
   return detail::terminal::read_key();
@@ -235,7 +253,11 @@ void wait_ticks(uint32_t ticks) {
 
 bool mouse_present() { return choose().mouse_present(); }
 bool display_available() { return choose().display_available(); }
-RawMouse raw_mouse() { return choose().raw_mouse(); }
+RawMouse raw_mouse() {
+  detail::Backend& b = choose();
+  detail::termination_poll();
+  return b.raw_mouse();
+}
 RawMouse peek_mouse_position() { return choose().peek_mouse_position(); }
 void warp_mouse(int x, int y) {
   choose().warp_mouse(std::clamp(x, 0, kScreenWidth - 1),
@@ -258,6 +280,19 @@ void render_rgb(uint8_t* rgb, bool with_pointer) {
 
 namespace detail {
 int current_close_key() { return close_key; }
+}
+
+void set_termination_handler(void (*handler)(int)) {
+  termination_handler = handler;
+  detail::install_exit_handlers();
+}
+
+void end_by_signal(int sig) {
+  at_exit();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+  // A signal this process blocks: end with the status a shell gives it.
+  std::_Exit(128 + sig);
 }
 
 }  // namespace pc

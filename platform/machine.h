@@ -89,6 +89,20 @@ int read_key();  // waits for a key
 
 // Closing the window is delivered as this key (the program's own way out).
 void set_close_key(int code);
+// A code no key has, for a program that tells the window's close apart
+// from every key (set_close_key(kKeyWindowClose)).
+constexpr int kKeyWindowClose = 511;
+
+// ---- Ending on request -----------------------------------------------------
+// SIGTERM and SIGHUP (the session ends, the terminal closes) end a program
+// at once, the terminal put back. With a handler set they no longer do:
+// the handler runs, with the signal's number, at the program's next poll
+// of the keyboard or the mouse, and again at every later poll for as long
+// as it returns; it is to end the program in order (end_by_signal).
+void set_termination_handler(void (*handler)(int signal));
+// Ends the program as `signal` would have: the terminal put back, the
+// window closed, then the signal's own default action.
+[[noreturn]] void end_by_signal(int signal);
 
 // ---- Clocks --------------------------------------------------------------
 // Fine clock: 1193182 / 256 counts a second (about 4661), monotonic.
