@@ -12,11 +12,13 @@
 namespace {
 
 using mousedrv::kLeftButton;
+using mousedrv::kNoButton;
 using mousedrv::kRightButton;
 
 constexpr uint32_t kRepeatTicks = 3;
 
 Control* current_control = nullptr;
+bool window_closing = false;
 
 struct ColorKeeper {
   int saved = getcolor();
@@ -139,6 +141,11 @@ int TextLength(const Control* control) {
   return static_cast<int>(strnlen(control->label, control->max));
 }
 
+// The first character shown of the field being edited: a text longer than
+// the field scrolls to keep the edit cursor in view. Outside editing a
+// field shows its text from the start.
+int field_first = 0;
+
 int TextLeft(const Panel* panel, const Control* control) {
   return ScreenX(panel, control) + 2;
 }
@@ -149,7 +156,16 @@ int TextTop(const Panel* panel, const Control* control) {
 // Character position under screen column x, at most the text length.
 int PositionAt(const Panel* panel, const Control* control, int x) {
   const int n = (x - TextLeft(panel, control)) / TextWidth();
-  return std::clamp(n, 0, TextLength(control));
+  return std::clamp(field_first + n, 0, TextLength(control));
+}
+
+// The characters shown, from `from` up to the field's last cell.
+std::string_view Shown(const Control* control, int from, int to) {
+  const int last = std::min(field_first + FieldChars(control),
+                            TextLength(control));
+  from = std::clamp(from, field_first, last);
+  to = std::clamp(to, from, last);
+  return std::string_view(control->label + from, static_cast<size_t>(to - from));
 }
 
 void DrawPlainText(const Panel* panel, const Control* control) {
@@ -161,7 +177,7 @@ void DrawPlainText(const Panel* panel, const Control* control) {
   const int inside[] = {X + 1, Y + 1, x2, Y + 1, x2, y2, X + 1, y2};
   fillpoly(4, inside);
   pstr(TextTop(panel, control), TextLeft(panel, control),
-       std::string_view(control->label, TextLength(control)), TextColors[0]);
+       Shown(control, field_first, TextLength(control)), TextColors[0]);
   mousedrv::show();
 }
 
@@ -170,22 +186,42 @@ void DrawFieldText(const Panel* panel, const Control* control, int p, int e) {
   const int len = TextLength(control);
   const int x = TextLeft(panel, control), y = TextTop(panel, control);
   const int cw = TextWidth();
-  const char* text = control->label;
   p = std::clamp(p, 0, len);
   e = std::clamp(e, p, len);
+  auto part = [&](int from, int to, int paper, int ink) {
+    const std::string_view text = Shown(control, from, to);
+    if (text.empty()) return;
+    const int at = static_cast<int>(text.data() - control->label) - field_first;
+    ptext(y, x + at * cw, static_cast<int>(text.size()), text.data(), paper,
+          ink);
+  };
   mousedrv::hide();
-  if (p > 0) ptext(y, x, p, text, TextColors[1], TextColors[0]);
-  if (e > p)
-    ptext(y, x + p * cw, e - p, text + p, TextColors[0], TextColors[1]);
-  if (len > e)
-    ptext(y, x + e * cw, len - e, text + e, TextColors[1], TextColors[0]);
+  part(0, p, TextColors[1], TextColors[0]);
+  part(p, e, TextColors[0], TextColors[1]);
+  part(e, len, TextColors[1], TextColors[0]);
   mousedrv::show();
+}
+
+// Scrolls the field being edited so that position p shows: true when it
+// moved (its text is then drawn again).
+bool Reveal(const Panel* panel, const Control* control, int p) {
+  const int cells = FieldChars(control);
+  int first = field_first;
+  if (p < first) first = p;
+  if (p > first + cells - 1) first = p - cells + 1;
+  first = std::max(first, 0);
+  if (first == field_first) return false;
+  field_first = first;
+  DrawPlainText(panel, control);
+  return true;
 }
 
 void EditCursorLine(int p, const Panel* panel, const Control* control,
                     int colour) {
+  const int cell = p - field_first;
+  if (cell < 0 || cell >= FieldChars(control)) return;
   const int cw = TextWidth();
-  const int x = ScreenX(panel, control) + 2 + p * cw;
+  const int x = ScreenX(panel, control) + 2 + cell * cw;
   const int y = ScreenY(panel, control) + TextHeight() + 2;
   ColorKeeper keep;
   mousedrv::hide();
@@ -196,6 +232,7 @@ void EditCursorLine(int p, const Panel* panel, const Control* control,
 }
 
 bool Accepts(const Control* control, int key) {
+  if (control->group == kNameField) return isnamechar(key) != 0;
   if (control->group == 1) return isvalid(key) != 0;
   if (control->group == 0) return key >= '0' && key <= '9';
   return false;
@@ -224,7 +261,10 @@ void EditTextField(Panel* panel, Control* control) {
       int anchor = p;
       DrawFieldText(panel, control, p, e);
       while (ReadMouse(x, y) == kLeftButton) {
-        const int q = PositionAt(panel, control, x);
+        // Past either end the text scrolls on under the pointer.
+        int q = PositionAt(panel, control, x);
+        if (x < TextLeft(panel, control)) q = std::max(q - 1, 0);
+        if (Reveal(panel, control, q)) anchor = -1;
         const int m = std::min(std::max(q, p), max);
         if (m != anchor) {
           p = std::min(p, q);
@@ -240,8 +280,9 @@ void EditTextField(Panel* panel, Control* control) {
       mousedrv::wait_release();
       break;
     }
+    if (window_closing) break;
     if (!pc::key_waiting()) continue;
-    const int key = pc::read_key();
+    const int key = ReadPanelKey();
     switch (key) {
       case pc::kKeyBackspace:
         if (e > p) {
@@ -302,6 +343,7 @@ void EditTextField(Panel* panel, Control* control) {
       }
     }
   }
+  field_first = 0;
   DrawPlainText(panel, control);
   setcolor(keep.saved);
   if (control->action) control->action();
@@ -313,14 +355,15 @@ bool StandardLoop(Panel* panel) {
   int last_key = 0;
   for (;;) {
     int x, y;
-    const int buttons = ReadMouse(x, y);
+    const int buttons = window_closing ? kNoButton : ReadMouse(x, y);
     if (buttons == kLeftButton) {
       ClickPanel(panel, x, y);
-    } else if (buttons == kRightButton || last_key == pc::kKeyEscape) {
+    } else if (buttons == kRightButton || last_key == pc::kKeyEscape ||
+               window_closing) {
       mousedrv::wait_release();
       return false;
     } else if (pc::key_waiting()) {
-      last_key = pc::read_key();
+      last_key = ReadPanelKey();
       if (last_key == pc::kKeyEnter) return true;
     }
   }
@@ -531,6 +574,7 @@ int16_t ButtonState(const Control* control) {
 // ---- Text field pieces -------------------------------------------------------------
 
 void SetEditCursor(int p, const Panel* panel, const Control* control) {
+  Reveal(panel, control, p);
   EditCursorLine(p, panel, control, SliderColors[3]);
 }
 
@@ -551,7 +595,22 @@ void ZapHilitedRegion(int p, int e, Control* control) {
   text[max] = '\0';
 }
 
+int16_t isnamechar(int key) {
+  return key >= 32 && key <= 126 && key != '/';
+}
+
 int16_t isvalid(int key) {
   return (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z') ||
          (key >= '0' && key <= '9') || key == '_';
+}
+
+void NoteWindowClose() { window_closing = true; }
+bool WindowClosing() { return window_closing; }
+void ClearWindowClose() { window_closing = false; }
+
+int ReadPanelKey() {
+  const int key = pc::read_key();
+  if (key != pc::kKeyWindowClose) return key;
+  window_closing = true;
+  return pc::kKeyEscape;
 }

@@ -34,3 +34,17 @@ void SetEditCursor(int p, const Panel* panel, const Control* control);
 void ClearEditCursor(int p, const Panel* panel, const Control* control);
 void ZapHilitedRegion(int p, int e, Control* control);
 int16_t isvalid(int key);
+// A key a file name may hold (text fields of group kNameField): every
+// printable character but "/".
+int16_t isnamechar(int key);
+
+// ---- Closing the window ------------------------------------------------------
+// Closing the window ends every panel at once: each panel loop takes it as
+// Escape and ends, every question is answered no (CANCEL), and the main
+// loop then asks the exit question, once.
+void NoteWindowClose();
+bool WindowClosing();
+void ClearWindowClose();
+// A key for a panel loop: waits for it; the window's close is noted and
+// comes as Escape.
+int ReadPanelKey();

@@ -33,19 +33,30 @@ void GiveInputBack(int x, int y) {
   }
 }
 
-// The two lines centred over a sunken frame. A line wider than the panel
-// starts at its left edge or beyond, as the signed halving gives.
+// A line longer than `chars` (a long file name) keeps its start and its
+// end, joined by "~".
+std::string Fitted(const std::string& line, int chars) {
+  if (chars < 3 || static_cast<int>(line.size()) <= chars) return line;
+  const size_t tail = static_cast<size_t>((chars - 1) / 2);
+  const size_t head = static_cast<size_t>(chars - 1) - tail;
+  return line.substr(0, head) + "~" + line.substr(line.size() - tail);
+}
+
+// The two lines centred over a sunken frame.
 void DrawLines(const Panel* panel, int frame_right, int frame_bottom,
                int row1, int row2) {
   const int x = panel->x, y = panel->y, w = panel->width;
   const int cw = TextWidth(), ch = TextHeight();
+  const int chars = (frame_right - 8) / cw;
   MakeRect(x + 6, y + 6, x + frame_right, y + frame_bottom, 1, 0);
-  if (!MsgString1.empty())
-    TypeText(x + (w - static_cast<int>(MsgString1.size()) * cw) / 2 + 1,
-             y + row1, MsgString1);
-  if (!MsgString2.empty())
-    TypeText(x + (w - static_cast<int>(MsgString2.size()) * cw) / 2 + 1,
-             y + ch + row2, MsgString2);
+  const std::string line1 = Fitted(MsgString1, chars);
+  const std::string line2 = Fitted(MsgString2, chars);
+  if (!line1.empty())
+    TypeText(x + (w - static_cast<int>(line1.size()) * cw) / 2 + 1, y + row1,
+             line1);
+  if (!line2.empty())
+    TypeText(x + (w - static_cast<int>(line2.size()) * cw) / 2 + 1,
+             y + ch + row2, line2);
   LoadSmallFont(0);
 }
 
@@ -82,6 +93,8 @@ int16_t MessagePanel(std::string_view line1, std::string_view line2,
                      int keys_off) {
   MsgString1 = line1;
   MsgString2 = line2;
+  // The window is closing: every question is answered no.
+  if (WindowClosing()) return 0;
   mousedrv::wait_release();
   mousedrv::hide();
   const int colour = getcolor();
@@ -114,13 +127,14 @@ int16_t MessagePanel(std::string_view line1, std::string_view line2,
         }
       }
       mousedrv::wait_release();
-    } else if (buttons == kRightButton || last_key == pc::kKeyEscape) {
+    } else if (buttons == kRightButton || last_key == pc::kKeyEscape ||
+               WindowClosing()) {
       answer = 0;
       mousedrv::wait_release();
       break;
     } else if (pc::key_waiting()) {
-      const int key = pc::read_key();
-      if (keys_off) continue;  // only the mouse answers
+      const int key = ReadPanelKey();
+      if (keys_off && !WindowClosing()) continue;  // only the mouse answers
       last_key = key;
       if (key == pc::kKeyEnter) {
         answer = 1;

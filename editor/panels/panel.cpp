@@ -258,8 +258,14 @@ void DrawTextField(const Panel* panel, const Control* control) {
   if (control->label)
     pstr(Y + (H - TextHeight()) / 2, X + 2,
          std::string_view(control->label,
-                          strnlen(control->label, control->max)),
+                          strnlen(control->label,
+                                  std::min<int>(control->max,
+                                                FieldChars(control)))),
          TextColors[0]);
+}
+
+int FieldChars(const Control* control) {
+  return std::max(1, (control->width - 4) / TextWidth());
 }
 
 void DrawSliderKnob(const Panel* panel, const Control* control, int face) {

@@ -29,13 +29,18 @@ constexpr uint8_t kRadioButton = 3;
 constexpr uint8_t kHorizSlider = 4;
 constexpr uint8_t kVertSlider = 5;
 constexpr uint8_t kTextField = 6;
+// The group of a text field that takes a file name: any printable
+// character but "/". A text longer than the field scrolls while edited.
+constexpr uint16_t kNameField = 2;
 
 struct Control {
   int16_t x = 0, y = 0;  // relative to the panel
   int16_t width = 0, height = 0;
   uint16_t min = 0, max = 0;  // a text field's max is its longest text
   int16_t value = 0;          // slider position
-  uint16_t group = 0;  // radio group; text field: 1 letters/digits/_, 0 digits
+  // Radio group; text field: 1 letters/digits/_, 0 digits, kNameField a
+  // file name.
+  uint16_t group = 0;
   PanelRoutine action = nullptr;
   VerifyRoutine verify = nullptr;
   uint8_t type = 0;
@@ -112,6 +117,8 @@ void DrawButton(const Panel* panel, Control* control);  // types 0-3, by state
 void DrawButtonLook(const Panel* panel, const Control* control, int pressed);
 void DrawSlider(const Panel* panel, const Control* control);
 void DrawTextField(const Panel* panel, const Control* control);
+// How many characters a text field shows at once.
+int FieldChars(const Control* control);
 // The knob at the control's value, with the stored slider offsets; erasing
 // fills its square with the panel face and draws the track again.
 void DrawSliderKnob(const Panel* panel, const Control* control, int face);
