@@ -1,5 +1,5 @@
 #include "editor/core/keys.h"
 
-#include "platform/machine.h"
+#include "editor/panels/events.h"
 
-int16_t GetKey() { return static_cast<int16_t>(pc::read_key()); }
+int16_t GetKey() { return static_cast<int16_t>(ReadPanelKey()); }

@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 
 std::string defpath;
+std::string docpath;
 int16_t defdrive = 3, crnt_drive = 3;
 int ivmode = pc::kTextMode;
 

@@ -9,15 +9,21 @@
 #include <string>
 #include <string_view>
 
-// Working directory at start-up: the work files live there.
+// The editor's own directory, where its work files live and where it
+// stands between file panels: a private directory of this run (see
+// SetUpWorkDirectory, core/workfiles.h), or, where nothing set one up (the
+// tests), the current directory ("").
 extern std::string defpath;
+// The directory the editor was started from: the user's documents, where
+// BROWSE starts and LOAD and SAVE look until the user browses elsewhere.
+extern std::string docpath;
 // Drive numbers (1 = A:). This machine has one tree, counted as drive C:;
 // crnt_drive follows the browse panel.
 extern int16_t defdrive, crnt_drive;
 extern int ivmode;  // display mode found at start-up, given back at the end
 
-// Back into the start-up directory (the work files' home); when it has
-// gone, the current directory stays.
+// Back into the editor's own directory (the work files' home); when it
+// has gone, the current directory stays.
 void GoToDefPath();
 
 // Registers the 256-colour driver and opens the graphics library; a

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/core/canvas.h"
 #include "editor/core/mouse.h"
+#include "editor/core/program.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 
@@ -21,6 +23,7 @@ std::FILE* ListFile = nullptr;
 std::array<std::FILE*, 2> OrigObjFiles = {nullptr, nullptr};
 std::FILE* OrigObjFile = nullptr;
 int16_t orig_obj_index = 0;
+std::string config_file = kConfigFileName;
 
 namespace {
 
@@ -50,14 +53,78 @@ void CloseAndDelete(std::FILE*& file, std::string_view name) {
   if (file == nullptr) return;
   std::fclose(file);
   file = nullptr;
-  pc::remove_file(std::string(name));
+  pc::remove_file(WorkFilePath(name));
 }
+
+constexpr std::string_view kRunPrefix = "run-";
+// Where a save notes its temporary while it writes.
+constexpr std::string_view kSaveJournal = "saving";
+bool own_directory = false;
 
 }  // namespace
 
+std::string WorkFolder() {
+  const std::string state = pc::user_state_folder();
+  return state.empty() ? pc::user_temp_folder("celwright") : state + "/celwright";
+}
+
+bool SetUpWorkDirectory() {
+  const std::string folder = WorkFolder();
+  if (!pc::make_private_folder(folder)) return false;
+  const std::string dir = pc::make_run_directory(folder, kRunPrefix);
+  if (dir.empty()) return false;
+  defpath = dir;
+  own_directory = true;
+  pc::set_save_journal(WorkFilePath(kSaveJournal));
+  static_cast<void>(pc::change_directory(dir));
+  return true;
+}
+
+std::string WorkFilePath(std::string_view name) {
+  if (defpath.empty()) return std::string(name);
+  return defpath + "/" + std::string(name);
+}
+
+bool HaveWorkDirectory() { return own_directory; }
+
+void RemoveWorkDirectory() {
+  if (!own_directory) return;
+  pc::set_save_journal("");
+  pc::remove_run_directory(defpath);
+  own_directory = false;
+}
+
+std::vector<std::string> ClaimEndedWorkDirectories() {
+  std::vector<std::string> dirs =
+      pc::claim_ended_run_directories(WorkFolder(), kRunPrefix);
+  for (const std::string& dir : dirs)
+    pc::remove_journaled_temporary(dir + "/" + std::string(kSaveJournal));
+  return dirs;
+}
+
+void ReleaseWorkDirectory(const std::string& dir) {
+  pc::release_run_directory(dir);
+}
+
+void RemoveEndedWorkDirectory(const std::string& dir) {
+  pc::remove_run_directory(dir);
+}
+
+std::string WorkKeptNote() {
+  if (!own_directory) return {};
+  return "Frames kept in " + WorkFilePath("anim.taf") +
+         " - offered at the next start\n";
+}
+
+void FindConfigFile() {
+  const std::string settings = pc::user_config_folder();
+  if (!settings.empty()) config_file = settings + "/celwright/" + kConfigFileName;
+}
+
 int CreateBufferFiles() {
+  // New files only: never one that was there, nor through a link.
   auto open = [](std::string_view name) {
-    return pc::open_file(std::string(name), "wb+");
+    return pc::create_new_file(WorkFilePath(name));
   };
   if ((ImageBufferFile = open(kWorkFileNames[0])) == nullptr) return 1;
   // Only a start: the image buffer is written again before it is read.
@@ -65,8 +132,14 @@ int CreateBufferFiles() {
   if ((ObjectBufferFile = open(kWorkFileNames[1])) == nullptr) return 2;
   if ((HoldBufferFile = open(kWorkFileNames[2])) == nullptr) return 3;
   if ((ScratchBufferFile = open(kWorkFileNames[3])) == nullptr) return 4;
-  if ((ChopFile = dos_create(std::string(kWorkFileNames[4]).c_str())) <= 0) {
+  // The chop file is the flic library's handle: made new here, then opened.
+  const std::string chop = WorkFilePath(kWorkFileNames[4]);
+  std::FILE* made = pc::create_new_file(chop);
+  if (made == nullptr) return 5;
+  std::fclose(made);
+  if ((ChopFile = dos_open(chop.c_str(), kAccessReadWrite)) <= 0) {
     ChopFile = 0;
+    pc::remove_file(chop);
     return 5;
   }
   if ((PathFile = open(kWorkFileNames[5])) == nullptr) return 6;
@@ -88,7 +161,7 @@ void DeleteBufferFiles() {
   if (ChopFile > 0) {
     dos_close(ChopFile);
     ChopFile = 0;
-    pc::remove_file(std::string(kWorkFileNames[4]));
+    pc::remove_file(WorkFilePath(kWorkFileNames[4]));
   }
   CloseAndDelete(PathFile, kWorkFileNames[5]);
   CloseAndDelete(ListFile, kWorkFileNames[6]);
@@ -193,7 +266,7 @@ void SwapObjFileBuffers() {
 }
 
 void GetConfigOptions() {
-  std::FILE* file = pc::open_file(kConfigFileName, "rb");
+  std::FILE* file = pc::open_file(config_file, "rb");
   if (file == nullptr) return;
   uint8_t bytes[2];
   if (std::fread(bytes, 1, 2, file) == 2) {
@@ -208,12 +281,13 @@ void GetConfigOptions() {
 }
 
 bool WriteConfigOptions() {
-  std::FILE* file = pc::open_file(kConfigFileName, "wb");
-  if (file == nullptr) return true;
+  // A settings folder that cannot be made: the setting lasts until exit.
+  const size_t slash = config_file.rfind('/');
+  if (slash != std::string::npos &&
+      !pc::make_directory(config_file.substr(0, slash)))
+    return true;
   const uint8_t bytes[2] = {static_cast<uint8_t>(mouse_check & 0xFF),
                             static_cast<uint8_t>((mouse_check >> 8) & 0xFF)};
-  const bool written = std::fwrite(bytes, 1, 2, file) == 2;
-  // Closing flushes: a full disk shows up there.
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+  // Whole or not at all, like any file the user keeps.
+  return pc::save_file(config_file, bytes);
 }

@@ -1,15 +1,25 @@
 #pragma once
-// The nine work files in the start-up directory, where the editor keeps its
+// The work directory and its nine work files, where the editor keeps its
 // larger temporary pictures; the configuration file "cwr.cfg"; and the
 // interface picture "imgs1.fil", open until exit. Every record sits at
 // offset 0 of its file. Read and write routines give 0 on success and 2 on
 // a short transfer (which changes nothing else).
+//
+// Each editor keeps its work files in a directory of its own that no
+// other editor uses: "run-XXXXXX" in the celwright folder of the user's
+// state folder (~/.local/state/celwright), made afresh at start-up, private
+// to the user and locked while the editor runs. Every work file is made
+// new there, never through a symbolic link. The lock goes when the editor
+// ends however it ends, so a later start can tell the directory of an
+// editor that was killed from one that still runs, and offer what it left.
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "flic/flic.h"
 
@@ -26,6 +36,38 @@ constexpr std::array<std::string_view, 9> kWorkFileNames = {
     "chopfile.001", "pathfile.001", "listfile.001", "orgobj.001",
     "orgobj.002"};
 constexpr const char* kConfigFileName = "cwr.cfg";
+
+// Makes this run's work directory and makes it defpath (and the current
+// directory); false when it cannot be made. Saves note their temporaries
+// in it (platform/files.h), so that a later start can remove one that a
+// killed save left behind.
+[[nodiscard]] bool SetUpWorkDirectory();
+// Where the work directories are: the celwright folder of the user's state
+// folder ("" when the user has none; the editor then works in /tmp).
+std::string WorkFolder();
+// The work file `name`: in defpath, or relative when there is none.
+std::string WorkFilePath(std::string_view name);
+// Whether defpath is a work directory of this run's own (SetUpWorkDirectory).
+bool HaveWorkDirectory();
+// Removes this run's work directory with whatever is left in it.
+void RemoveWorkDirectory();
+// The work directories of editors that ended without their shutdown,
+// oldest first; this editor holds them from now on (their saves' stale
+// temporaries already removed). ReleaseWorkDirectory keeps one for a later
+// start; RemoveEndedWorkDirectory deletes it.
+std::vector<std::string> ClaimEndedWorkDirectories();
+void ReleaseWorkDirectory(const std::string& dir);
+void RemoveEndedWorkDirectory(const std::string& dir);
+// For a fatal message: where the working flic stays for the next start to
+// offer ("" when the editor has no work directory of its own).
+std::string WorkKeptNote();
+
+// The configuration file: "cwr.cfg" in the celwright folder of the user's
+// settings folder (~/.config/celwright), set at start-up by
+// FindConfigFile; until then, and in the tests, "cwr.cfg" in the current
+// directory.
+extern std::string config_file;
+void FindConfigFile();
 
 // "imgs1.fil": the palette grid's picture (two 16-bit words, then 320 x 80
 // pixels), opened at start-up.

@@ -12,6 +12,8 @@
 
 namespace {
 
+bool tail_in_chop = false;
+
 // The copy buffer of the chop and append: the undo image, parked in the
 // hold file meanwhile. When the hold file will not take it, a block of our
 // own serves, so the undo image is never lost to a copy.
@@ -68,10 +70,32 @@ void KeepWholeFrames(const Rollback& saved, int32_t restored) {
     at = next;
   static_cast<void>(SetFileLength(outfile, at));
   dos_seek(outfile, at, 0);
+  tail_in_chop = false;
   fliheader.frame_count = static_cast<uint16_t>(saved.frames_before + found);
   fliheader.size = static_cast<uint32_t>(at);
   wrapped = 0;
 }
+
+// Writes fliheader at offset 0 as the file now is, with these flags; the
+// file position is kept.
+bool WriteHeaderOnDisk(uint16_t flags) {
+  const int32_t here = dos_tell(outfile);
+  const int32_t length = FileLength(outfile);
+  if (here < 0 || length < kFlicHeaderBytes) return false;
+  FlicHeader header = fliheader;
+  header.size = static_cast<uint32_t>(length);
+  header.flags = flags;
+  const bool written =
+      dos_seek(outfile, 0, 0) == 0 &&
+      dos_rw(outfile, &header, kFlicHeaderBytes, RwDirection::write) ==
+          kFlicHeaderBytes;
+  dos_seek(outfile, here, 0);
+  return written;
+}
+
+constexpr uint16_t kRingFlags = 3;
+
+uint16_t FlagsNow() { return wrapped != 0 ? kRingFlags : 0; }
 
 }  // namespace
 
@@ -127,13 +151,19 @@ int FileChopper() {
   const bool cut = copied && SetFileLength(outfile, start);
   dos_seek(ChopFile, 0, 0);
   dos_seek(outfile, start, 0);
+  if (cut) tail_in_chop = true;
   return cut ? 0 : 1;
 }
 
 int AppendFile() {
   if (ChopFile <= 0) return 1;
-  return CopyTail(ChopFile, outfile) >= 0 ? 0 : 1;
+  if (CopyTail(ChopFile, outfile) < 0) return 1;
+  tail_in_chop = false;
+  return 0;
 }
+
+bool TailInChopFile() { return tail_in_chop; }
+void DropChopTail() { tail_in_chop = false; }
 
 bool BeginRebuild(int frames_before, bool tail_in_chop, Rollback& saved) {
   saved = Rollback{};
@@ -149,6 +179,8 @@ bool BeginRebuild(int frames_before, bool tail_in_chop, Rollback& saved) {
     return false;
   if (!CutFlicHere()) return false;
   fliheader.frame_count = static_cast<uint16_t>(frames_before);
+  // From here to the end of the rebuild the flic has no ring frame.
+  WriteHeaderOnDisk(0);
   return true;
 }
 
@@ -168,7 +200,18 @@ bool EndRebuild(const Rollback& saved, int frames) {
     return false;
   }
   fliheader.frame_count = static_cast<uint16_t>(frames);
+  if (saved.wrapped != 0 && wrapped == 0) {
+    // The tail's ring frame no longer matches: it goes, so that nothing
+    // after the frames could pass for one of them.
+    const int32_t here = dos_tell(outfile);
+    const int32_t end = FramesEnd(
+        outfile, static_cast<int32_t>(fliheader.first_frame_offset), frames);
+    if (end > 0) static_cast<void>(SetFileLength(outfile, end));
+    dos_seek(outfile, std::min(here, FileLength(outfile)), 0);
+  }
   fliheader.size = static_cast<uint32_t>(FileLength(outfile));
+  // A tail that held a ring frame that still matches holds it still.
+  WriteHeaderOnDisk(FlagsNow());
   return true;
 }
 
@@ -183,6 +226,7 @@ bool RollBack(const Rollback& saved) {
                         (dos_seek(outfile, saved.end, 0) == saved.end &&
                          dos_seek(ChopFile, 0, 0) == 0 && AppendFile() == 0);
     if (!joined) KeepWholeFrames(saved, dos_tell(outfile));
+    SyncFlicHeader();
     return joined;
   }
   // The old bytes go back in place, then the tail after them: the flic
@@ -199,6 +243,7 @@ bool RollBack(const Rollback& saved) {
   // What the failed frames left beyond the old end goes.
   if (whole) whole = SetFileLength(outfile, restored);
   if (!whole) KeepWholeFrames(saved, restored);
+  SyncFlicHeader();
   return whole;
 }
 
@@ -213,15 +258,25 @@ bool WriteFlicHeader() {
   const int32_t length = FileLength(outfile);
   if (length < kFlicHeaderBytes) return false;
   fliheader.size = static_cast<uint32_t>(length);
+  fliheader.flags = FlagsNow();
   return dos_seek(outfile, 0, 0) == 0 &&
          dos_rw(outfile, &fliheader, kFlicHeaderBytes, RwDirection::write) ==
              kFlicHeaderBytes;
 }
 
+bool SyncFlicHeader() {
+  fliheader.flags = FlagsNow();
+  return outfile > 0 && WriteHeaderOnDisk(fliheader.flags);
+}
+
 void WriteFrame(const MemScreen& picture, const MemScreen& previous,
                 const Rollback& saved) {
-  if (fli_write_next(outfile, fliheader, picture, previous) >= 0) return;
+  if (fli_write_next(outfile, fliheader, picture, previous) >= 0) {
+    // Counted on disk at once: a flic left by a killed editor keeps it.
+    WriteHeaderOnDisk(0);
+    return;
+  }
   RollBack(saved);
   static_cast<void>(WriteFlicHeader());
-  FatalStop("ERROR - did not terminate correctly\n", 1);
+  FatalStop("ERROR - did not terminate correctly\n" + WorkKeptNote(), 1);
 }

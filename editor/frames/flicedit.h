@@ -44,6 +44,12 @@ std::vector<uint8_t> ReadSpan(int32_t from, int32_t to);
 // Appends the chop file from its position at outfile's position: 0, or 1
 // when the flic cannot be written.
 [[nodiscard]] int AppendFile();
+// Whether frames of the flic wait in the chop file: from a FileChopper
+// until the AppendFile that joins them back (or a rollback that gives them
+// up). The editor must not end in order meanwhile. A caller that leaves
+// them there on purpose says so with DropChopTail.
+bool TailInChopFile();
+void DropChopTail();
 
 // ---- Rebuilds and their failures --------------------------------------------
 
@@ -80,9 +86,15 @@ Rollback KeepTailInChop(int frames_before);
 bool RollBack(const Rollback& saved);
 // Cuts the working flic at its position, and fliheader's size with it.
 [[nodiscard]] bool CutFlicHere();
-// Writes fliheader at offset 0 with the size of the file; the file then
-// stands after the header.
+// Writes fliheader at offset 0 with the size of the file and flags 3 when
+// a ring frame follows frame N (wrapped), else 0; the file then stands
+// after the header.
 [[nodiscard]] bool WriteFlicHeader();
+// The same, keeping the file position. The header on disk says what the
+// flic holds between operations (every frame written and every rebuild
+// ended or rolled back keep it so), so that a flic left behind by an
+// editor that was killed can be read back: see RecoverFlic (recovery.h).
+bool SyncFlicHeader();
 // Appends the next frame of a rebuild. One that cannot be written ends the
 // editor: the flic is rolled back and its header written first.
 void WriteFrame(const MemScreen& picture, const MemScreen& previous,

@@ -11,6 +11,7 @@
 #include "editor/core/keys.h"
 #include "editor/core/mouse.h"
 #include "editor/core/program.h"
+#include "editor/core/workfiles.h"
 #include "editor/frames/flicedit.h"
 #include "editor/frames/framestore.h"
 #include "editor/frames/insdel.h"
@@ -93,7 +94,7 @@ int16_t MakeFilesPanel(PanelRoutine reset_all) {
                          nullptr, nullptr, HandCursor);
   if (FilesPanel == nullptr) return 0;
   if (MakeControl(FilesPanel, nullptr, nullptr, 9, 15, 67, 11, 0,
-                  kNameFieldChars, 0, nullptr, savefilebuff, 1, kTextField, 0,
+                  kNameFieldChars, 0, nullptr, savefilebuff, kNameField, kTextField, 0,
                   0) == nullptr)
     return 0;
   struct Button {
@@ -164,16 +165,17 @@ void AnimOpenRoutine() {
   FlicHeader header{};
   int handle = 0;
   const char* failure = nullptr;
-  if (!pc::copy_file(source, kLoadCopyName)) {
+  const std::string copy = WorkFilePath(kLoadCopyName);
+  if (!pc::copy_file(source, copy)) {
     failure = "ERROR ACCESSING";
-  } else if ((handle = OpenCheckedFlic(kLoadCopyName, header)) <= 0) {
+  } else if ((handle = OpenCheckedFlic(copy.c_str(), header)) <= 0) {
     failure = "ERROR OPENING";
-  } else if (!pc::rename_file(kLoadCopyName, kWorkingFlicName)) {
+  } else if (!pc::rename_file(copy, WorkFilePath(kWorkingFlicName))) {
     dos_close(handle);
     failure = "ERROR ACCESSING";
   }
   if (failure != nullptr) {
-    pc::remove_file(kLoadCopyName);
+    pc::remove_file(copy);
     RemoveNotice();
     MouseOn();
     MessagePanel(failure, filename);
@@ -192,17 +194,36 @@ void AnimOpenRoutine() {
   // The ring frame of a loaded flic is kept; one without gets it before
   // it is played or saved.
   const bool ring = Frames() > 0 && HasRingFrame(outfile, fliheader);
+  // What follows the frames (and ring frame) is never read: it goes, so
+  // that the working flic holds only what the header counts.
+  if (const int32_t end = FramesEnd(
+          outfile, kFlicHeaderBytes, Frames() + (ring ? 1 : 0));
+      end > 0)
+    static_cast<void>(SetFileLength(outfile, end));
   crnt_frame = 0;
   RemoveNotice();
   crnt_frame = SetFrame(1, 1);
   std::memcpy(default_map, aa_colors, kPaletteBytes);
   wrapped = ring ? 1 : 0;
+  // The copy's header says what the editor takes of it, should the editor
+  // be killed before the next change.
+  SyncFlicHeader();
   SetInterfaceColors();
   RestorePanels();
   MouseOn();
   SetFlicSpeed(std::min<int>(fliheader.speed, kMaxSpeed));
   frame_modified = 0;
   fli_modified = 0;
+}
+
+bool SaveWorkingFlic(const std::string& target) {
+  const bool saved = (wrapped != 0 || Frames() == 0 || WriteRingFrame()) &&
+                     WriteFlicHeader() &&
+                     pc::replace_file(WorkFilePath(kWorkingFlicName), target);
+  // Where the file stands is not known now: the next move reads afresh.
+  crnt_frame = 0;
+  dos_seek(outfile, static_cast<int32_t>(fliheader.first_frame_offset), 0);
+  return saved;
 }
 
 void AnimSaveRoutine() {
@@ -217,27 +238,28 @@ void AnimSaveRoutine() {
   std::string target = FindSourceFile(savefilebuff, kFlicExtension);
   const bool exists = !target.empty();
   if (!exists) target = SourceFilePath(savefilebuff, kFlicExtension);
+  // A file the user keeps from being written is not replaced.
+  if (exists && pc::read_only_file(target)) {
+    MessagePanel(filename, "IS READ ONLY");
+    return;
+  }
   if (MessagePanel(exists ? "OVERWRITE" : "SAVE", filename + " ?") != 1)
     return;
-  // Relative names are relative to the start directory, where we go now.
   GoToDefPath();
   MouseOff();
   ClearPanels();
   DisplayNotice("SAVING", filename);
   const int remembered = crnt_frame;
-  const bool saved = (wrapped != 0 || Frames() == 0 || WriteRingFrame()) &&
-                     WriteFlicHeader() &&
-                     pc::replace_file(kWorkingFlicName, target);
+  const bool saved = SaveWorkingFlic(target);
+  RemoveNotice();
   if (!saved) {
-    RemoveNotice();
     MouseOn();
-    MessagePanel("ERROR SAVING", filename);
+    if (pc::read_only_file(target))
+      MessagePanel(filename, "IS READ ONLY");
+    else
+      MessagePanel("ERROR SAVING", filename);
     MouseOff();
-  } else {
-    RemoveNotice();
   }
-  crnt_frame = 0;
-  dos_seek(outfile, static_cast<int32_t>(fliheader.first_frame_offset), 0);
   crnt_frame = Frames() > 0 ? SetFrame(remembered, 1) : 1;
   RestorePanels();
   frame_modified = 0;

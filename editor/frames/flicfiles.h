@@ -46,6 +46,10 @@ void AnimRoutine();
 void AnimBrowseRoutine();
 void AnimOpenRoutine();  // LOAD
 void AnimSaveRoutine();  // SAVE
+// Saves the working flic as `target` (finished with its ring frame and
+// header, written whole or not at all, a read-only target refused); false
+// on failure. The flic's position is then not known (crnt_frame is 0).
+[[nodiscard]] bool SaveWorkingFlic(const std::string& target);
 
 // The main panel's ">>" (and F4): plays from the current frame until a key
 // other than the arrows or a mouse button.

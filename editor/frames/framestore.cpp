@@ -3,6 +3,8 @@
 #include "editor/frames/framestore.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "editor/core/background.h"
 #include "editor/core/canvas.h"
@@ -16,6 +18,7 @@
 #include "editor/palette/palette.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 
 FileHandle outfile = 0;
@@ -117,13 +120,13 @@ bool ShootMiddle(int k) {
   }
   WriteFrame(aa_screen, *last_frame, saved);
   WriteFrame(*work_frame, aa_screen, saved);
+  // Frame 1 changed: the ring frame no longer matches.
+  if (k == 1) wrapped = 0;
   if (!EndRebuild(saved, frames)) {
     ReturnTo(k);
     WriteFailed("ERROR", "APPENDING FRAME");
     return false;
   }
-  // Frame 1 changed: the ring frame no longer matches.
-  if (k == 1) wrapped = 0;
   crnt_frame = SetFrame(0, 0);
   crnt_frame = SetFrame(k, 1);
   return true;
@@ -132,7 +135,13 @@ bool ShootMiddle(int k) {
 }  // namespace
 
 void CreateWorkingFlic() {
-  const int handle = fli_create(kWorkingFlicName, fliheader, 0);
+  // A new file of the editor's own: never one that was there, nor through
+  // a link; the flic library then writes its header into it.
+  const std::string path = WorkFilePath(kWorkingFlicName);
+  std::FILE* made = pc::create_new_file(path);
+  if (made == nullptr) FatalStop("Error - cannot open output file\n", 2);
+  std::fclose(made);
+  const int handle = fli_create(path.c_str(), fliheader, 0);
   if (handle <= 0) FatalStop("Error - cannot open output file\n", 2);
   outfile = handle;
   fliheader.first_frame_offset = static_cast<uint32_t>(dos_tell(outfile));

@@ -24,9 +24,10 @@ extern uint8_t fli_modified;
 constexpr int kMaxFlicFrames = 32000;
 constexpr const char* kWorkingFlicName = "anim.taf";
 
-// Creates "anim.taf" (speed 0 in the file) and stands after its header,
-// where frame 1 goes; fliheader describes it. A flic that cannot be
-// created ends the program (status 2).
+// Creates "anim.taf" in the work directory, a new file (speed 0 in the
+// file), and stands after its header, where frame 1 goes; fliheader
+// describes it. A flic that cannot be created, or one that is there
+// already, ends the program (status 2).
 void CreateWorkingFlic();
 // Reads the flic so that rules 1 and 2 hold for `target` (above N means
 // the scratch frame); with show = 1 the frame also goes on the canvas.

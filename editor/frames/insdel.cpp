@@ -133,6 +133,7 @@ bool DeleteFirst() {
   } else {
     // Of two frames the chop file holds only a ring frame that no longer
     // matches: the one frame left stands alone.
+    DropChopTail();
     SetFrames(1);
   }
   ShowFrame(1);
@@ -227,10 +228,12 @@ void DeleteFrame() {
 
 void ResetFlicRoutine() {
   if (MessagePanel("CURRENT FLIC", "WILL BE LOST") != 1) return;
+  StartEmptyFlic();
+}
+
+void StartEmptyFlic() {
   MouseOff();
   ClearPanels();
-  // The FLIC panel may stand in the browsing directory; "anim.taf" lives
-  // where the editor started.
   GoToDefPath();
   aa_clear_screen(*last_frame);
   filebuff = "UNTITLED";
@@ -239,7 +242,7 @@ void ResetFlicRoutine() {
   aa_clear_screen(aa_screen);
   if (outfile > 0) dos_close(outfile);
   outfile = 0;
-  pc::remove_file(kWorkingFlicName);
+  pc::remove_file(WorkFilePath(kWorkingFlicName));
   CreateWorkingFlic();
   wrapped = 0;
   SetFlicSpeed(5);

@@ -15,3 +15,5 @@ void DeleteFrame();
 // flic and starts a new untitled animation at speed 5. The palette, the
 // scratch frame and the background stay.
 void ResetFlicRoutine();
+// RESET FLIC without the question.
+void StartEmptyFlic();

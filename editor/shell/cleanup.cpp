@@ -1,4 +1,5 @@
-// Releasing everything at exit; exhausted memory runs it too.
+// Releasing everything at exit; exhausted memory and the end on a signal
+// run it too, keeping the animation.
 #include <cstdio>
 
 #include "editor/browse/browse.h"
@@ -6,6 +7,7 @@
 #include "editor/core/canvas.h"
 #include "editor/core/program.h"
 #include "editor/core/workfiles.h"
+#include "editor/frames/flicedit.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/message.h"
@@ -15,25 +17,29 @@
 #include "flic/flic.h"
 #include "platform/files.h"
 
-void Cleanup() {
-  // The work files live where the editor started; a file panel may have
-  // left the current directory elsewhere.
+namespace {
+
+// Everything goes but, when `keep` and it holds frames, the working flic
+// with its header up to date: true when it was kept.
+bool Release(bool keep) {
   GoToDefPath();
-  pc::remove_file("paste.001");
+  pc::remove_file(WorkFilePath("paste.001"));
   if (ImageFile != nullptr) {
     std::fclose(ImageFile);
     ImageFile = nullptr;
   }
+  const bool kept = keep && outfile > 0 && fliheader.frame_count > 0;
   if (outfile > 0) {
+    if (kept) SyncFlicHeader();
     dos_close(outfile);
     outfile = 0;
-    pc::remove_file(kWorkingFlicName);
+    if (!kept) pc::remove_file(WorkFilePath(kWorkingFlicName));
   }
-  pc::remove_file(kLoadCopyName);
+  pc::remove_file(WorkFilePath(kLoadCopyName));
   if (backfp != nullptr) {
     std::fclose(backfp);
     backfp = nullptr;
-    pc::remove_file(kBackgroundFileName);
+    pc::remove_file(WorkFilePath(kBackgroundFileName));
   }
   CloseGraphics();
   ReleaseCanvas();
@@ -45,4 +51,13 @@ void Cleanup() {
   DestroyMessagePanel();
   DestroyNoticePanel();
   DeleteBufferFiles();
+  // Whatever else was made there goes with the directory.
+  if (!kept) RemoveWorkDirectory();
+  return kept;
 }
+
+}  // namespace
+
+void Cleanup() { Release(false); }
+
+bool CleanupKeepingWork() { return Release(true); }

@@ -62,7 +62,10 @@ void MainLoopPass() {
   const int buttons = MouseStat(x, y);
   FlashFrame();
   if (draw_tool == kTextTool) TextCursor();
-  if (pc::key_waiting()) ProcessKey(GetKey());
+  if (pc::key_waiting()) {
+    const int16_t key = GetKey();
+    if (!WindowClosing()) ProcessKey(key);
+  }
   if (buttons == kLeftButton) {
     if (draw_tool != kTextTool) {
       MouseOff();
@@ -76,6 +79,12 @@ void MainLoopPass() {
   } else if (buttons == kRightButton) {
     PrepareForPanel();
     PanelHandler(MainPanel);
+  }
+  // The window was closed, here or in a panel that has ended since.
+  if (WindowClosing()) {
+    ClearWindowClose();
+    PrepareForPanel();
+    ExitRoutine();
   }
 }
 

@@ -36,14 +36,15 @@ void ResetFiles(int flag) {
   if (flag) {
     if (outfile > 0) dos_close(outfile);
     outfile = 0;
+    pc::remove_file(WorkFilePath(kWorkingFlicName));
     if (backfp != nullptr) std::fclose(backfp);
     backfp = nullptr;
-    pc::remove_file(kBackgroundFileName);
+    pc::remove_file(WorkFilePath(kBackgroundFileName));
     DeleteBufferFiles();
   }
   if (CreateBufferFiles() != 0)
     FatalStop("ERROR - cannot open disk buffer\n", 1);
-  backfp = pc::open_file(kBackgroundFileName, "wb+");
+  backfp = pc::create_new_file(WorkFilePath(kBackgroundFileName));
   if (backfp == nullptr) FatalStop("ERROR - cannot open disk buffer\n", 1);
   CreateWorkingFlic();
 }
@@ -94,8 +95,7 @@ void ResetAllRoutine() {
   if (MessagePanel("CURRENT SETTINGS", "WILL BE LOST") != 1) return;
   MouseOff();
   ClearPanels();
-  // The work files are made anew by their names, where the editor started;
-  // the FLIC panel may stand in the browsing directory.
+  // The FLIC panel may stand in the browsing directory.
   GoToDefPath();
   // The paste buffer and objects join here once they are part of the
   // program.

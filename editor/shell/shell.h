@@ -16,9 +16,17 @@ void Startup();
 std::string FindDataFile(std::string_view name);
 
 void ExitRoutine();  // the EXIT button and Escape: asks, then ends
-// Releases everything and deletes the work files; start-up makes it the
-// flic library's memory handler, so exhausted memory runs it too.
+// Releases everything and deletes the work files and the work directory.
 void Cleanup();
+// The same for an editor that ends without the user's word (exhausted
+// memory, a signal to end): the working flic stays in the work directory,
+// its header up to date, when it holds frames, for the next start to offer
+// (true then).
+bool CleanupKeepingWork();
+// Offers, one after the other, the animations that editors ended without
+// their shutdown left behind: recovered as the current animation, or kept
+// as a file RECOVERn.fli in the start-up directory.
+void OfferRecovery();
 
 // ---- Main loop ---------------------------------------------------------------
 

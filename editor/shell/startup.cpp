@@ -12,7 +12,11 @@
 #include "editor/core/mouse.h"
 #include "editor/core/program.h"
 #include "editor/core/workfiles.h"
+#include "editor/frames/flicedit.h"
 #include "editor/frames/flicfiles.h"
+#include "editor/frames/framestore.h"
+#include "editor/frames/insdel.h"
+#include "editor/frames/recovery.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
@@ -89,11 +93,54 @@ const std::array<PanelMaker, 16> kPanelMakers = {{
      "Error - cannot create notice panel\n"},
 }};
 
+// The directory the editor starts from: the user's documents. One whose
+// path cannot be told (deeper than the system reports) gives way to the
+// home folder.
+std::string StartDirectory() {
+  if (std::string cwd = pc::current_directory(); !cwd.empty()) return cwd;
+  const std::string home = pc::user_home_folder();
+  return home.empty() ? std::string("/") : home;
+}
+
+// "RECOVER.fli", or RECOVER1 ... RECOVER99: a name free in the start-up
+// directory; "" when none is.
+std::string FreeRecoveryName() {
+  for (int n = 0; n < 100; ++n) {
+    const std::string name =
+        "RECOVER" + (n == 0 ? std::string() : std::to_string(n)) + ".fli";
+    if (pc::find_file(docpath, name).empty() &&
+        !pc::file_exists(docpath + "/" + name))
+      return name;
+  }
+  return {};
+}
+
+// The flic library's memory handler: the animation stays for the next
+// start; the library then says what happened and ends the editor.
+void EndOnExhaustedMemory() {
+  if (CleanupKeepingWork())
+    std::fputs(WorkKeptNote().c_str(), stderr);
+}
+
+// A signal to end (the session or the terminal ends): in order, at the
+// next poll, once no frames wait in the chop file.
+void EndOnSignal(int signal) {
+  if (TailInChopFile()) return;
+  const bool kept = CleanupKeepingWork();
+  std::fprintf(stderr, "celwright: ended by signal %d\n", signal);
+  if (kept) std::fputs(WorkKeptNote().c_str(), stderr);
+  std::fflush(stderr);
+  pc::end_by_signal(signal);
+}
+
 }  // namespace
 
 std::string FindDataFile(std::string_view name) {
   const std::string file(name);
-  if (pc::file_exists(file)) return file;
+  // The start-up directory first (the current one until start-up leaves it).
+  if (const std::string here = docpath.empty() ? file : docpath + "/" + file;
+      pc::file_exists(here))
+    return here;
   if (const std::string folder = pc::program_folder(); !folder.empty()) {
     if (pc::file_exists(folder + "/" + file)) return folder + "/" + file;
   }
@@ -103,14 +150,19 @@ std::string FindDataFile(std::string_view name) {
 }
 
 void Startup() {
-  aa_set_memory_handler(Cleanup);
+  aa_set_memory_handler(EndOnExhaustedMemory);
   // Break checking off: Ctrl+C in the starting terminal must not end the
   // editor and strand its work files (in the window it is an ordinary key).
   std::signal(SIGINT, SIG_IGN);
-  const std::string cwd = pc::current_directory();
-  defpath = cwd.empty() ? std::string(".") : cwd;
+  // A file grown past the size limit is a failed write like a full disk,
+  // with the same messages, not the end of the editor.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // The end of the session, or a terminal closed: the editor ends in order.
+  pc::set_termination_handler(EndOnSignal);
+  docpath = StartDirectory();
   defdrive = crnt_drive = 3;
 
+  FindConfigFile();
   GetConfigOptions();
 
   ivmode = dos_get_vmode();
@@ -129,6 +181,13 @@ void Startup() {
 
   ShowTitlePicture();
 
+  if (!SetUpWorkDirectory()) {
+    std::fprintf(stderr, "celwright: cannot make a work directory in %s\n",
+                 WorkFolder().c_str());
+    FatalStop("ERROR - cannot open disk buffer\n", 1);
+  }
+  // What saves that were killed left beside the user's files.
+  pc::remove_stale_temporaries(docpath);
   ResetFiles(0);
   ResetVariables();
 
@@ -163,4 +222,41 @@ void Startup() {
   MouseOff();
   ResetBuffers();
   MouseOn();
+
+  OfferRecovery();
+}
+
+void OfferRecovery() {
+  for (const std::string& dir : ClaimEndedWorkDirectories()) {
+    // One taken up already: the others wait for a later start.
+    if (fliheader.frame_count > 0) {
+      ReleaseWorkDirectory(dir);
+      continue;
+    }
+    const std::string left = dir + "/" + kWorkingFlicName;
+    const int frames = pc::file_exists(left) ? MendLeftFlic(left) : 0;
+    if (frames < 0 || (frames > 0 && !TakeUpLeftFlic(left))) {
+      ReleaseWorkDirectory(dir);
+      continue;
+    }
+    // Its animation is this editor's now, or there was none.
+    RemoveEndedWorkDirectory(dir);
+    if (frames == 0) continue;
+    char count[32];
+    std::snprintf(count, sizeof count, "OF %d FRAMES ?", frames);
+    if (MessagePanel("RECOVER ANIMATION", count) == 1) continue;
+    // Not wanted now: kept where the user sees it, and the editor starts
+    // empty.
+    const std::string name = FreeRecoveryName();
+    MouseOff();
+    const bool saved = !name.empty() && SaveWorkingFlic(docpath + "/" + name);
+    crnt_frame = SetFrame(1, 1);
+    MouseOn();
+    if (!saved) {
+      MessagePanel("ERROR SAVING", name.empty() ? "RECOVER.FLI" : name);
+      continue;
+    }
+    MessagePanel("ANIMATION KEPT AS", name);
+    StartEmptyFlic();
+  }
 }
