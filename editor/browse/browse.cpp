@@ -40,8 +40,25 @@ constexpr int kTextX = 5;
 constexpr int kFirstRowY = 15;
 constexpr int kRowHeight = 10;
 constexpr int kStripRight = 92;
-constexpr int kScrollRight = 79;  // a 12-character name ends before it
 constexpr int kTheTree = 3;  // drive C: is the one tree
+
+// Set when the last listing left entries out.
+bool list_truncated = false;
+
+// The file last chosen on the panel, for FindSourceFile: its name as listed
+// and what went into the field.
+struct Chosen {
+  std::string ext, folder, stem, name;
+};
+Chosen chosen;
+
+// The browsing directory, or the start-up directory before any browsing.
+const std::string& SourceFolder() {
+  return sourcepath.empty() ? docpath : sourcepath;
+}
+
+// Characters a row shows.
+int RowChars() { return (kStripRight - kTextX + 1) / TextWidth(); }
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(
@@ -62,12 +79,17 @@ std::vector<Field>& Fields() {
   return fields;
 }
 
-// "NAME.EXT" with a name a field can hold and the extension asked for.
+// The name without its extension: "walk.cycle" of "walk.cycle.fli".
+std::string_view Stem(std::string_view name, std::string_view ext) {
+  return name.substr(0, name.size() - std::min(name.size(), ext.size() + 1));
+}
+
+// Any name that ends in "." and the extension asked for (its case
+// ignored), with something before it.
 bool ListableFile(std::string_view name, std::string_view ext) {
-  const size_t dot = name.find('.');
-  return dot != std::string_view::npos &&
-         ValidFileName(name.substr(0, dot)) &&
-         pc::same_name(name.substr(dot + 1), ext);
+  return name.size() > ext.size() + 1 &&
+         name[name.size() - ext.size() - 1] == '.' &&
+         pc::same_name(name.substr(name.size() - ext.size()), ext);
 }
 
 // The names of one directory with their kinds, in name order, without
@@ -91,7 +113,10 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 }
 
 void AppendRecord(char kind, std::string_view name) {
-  if (list_count == INT16_MAX) return;  // the count has 16 bits
+  if (list_count == kMaxListEntries) {
+    list_truncated = true;
+    return;
+  }
   ListRecord record;
   record.kind = kind;
   name.substr(0, kListNameBytes - 1).copy(record.name, kListNameBytes - 1);
@@ -123,10 +148,11 @@ void DrawEntry(int row, const ListRecord& record, bool highlighted) {
       text = std::string(name.substr(0, 1)) + ":";
       break;
     case 'D':
-      text = "[" + std::string(name) + "]";
+      text = "[" + ShortenedName(name, RowChars() - 2, 0) + "]";
       break;
     default:
-      text = std::string(name);
+      text = ShortenedName(name, RowChars(),
+                           static_cast<int>(fileext.size()) + 1);
   }
   const int ink = highlighted ? TextColors[1] : TextColors[0];
   const int paper = highlighted ? TextColors[0] : TextColors[1];
@@ -147,7 +173,7 @@ void ClearRow(int row) {
 
 // Moves rows `from` .. `from` + 9 one row up (-1) or down (+1).
 void ScrollRows(int from, int direction) {
-  const int x1 = Left() + kTextX, x2 = Left() + kScrollRight;
+  const int x1 = Left() + kTextX, x2 = Left() + kStripRight;
   const int y1 = RowY(from), y2 = RowY(from + kListRows - 2) + kRowHeight - 3;
   std::vector<uint8_t> strip(imagesize(x1, y1, x2, y2));
   MouseOff();
@@ -160,12 +186,20 @@ void ScrollRows(int from, int direction) {
 void CopyNameToField() {
   const std::string_view name(crnt_file.name,
                               strnlen(crnt_file.name, kListNameBytes));
-  const std::string_view stem = name.substr(0, name.find('.'));
+  const std::string_view stem = Stem(name, fileext);
   for (const Field& f : Fields()) {
     if (!pc::same_name(f.ext, fileext) || f.buffer == nullptr) continue;
+    // A field too short for the name would find another file: none is.
+    if (stem.size() + 1 > static_cast<size_t>(f.size)) continue;
     std::fill_n(f.buffer, f.size, '\0');
-    stem.substr(0, static_cast<size_t>(f.size - 1)).copy(f.buffer, f.size - 1);
+    stem.copy(f.buffer, f.size - 1);
   }
+  chosen = {fileext, SourceFolder(), std::string(stem), std::string(name)};
+}
+
+// After a listing that left entries out.
+void TellIfTruncated() {
+  if (list_truncated) MessagePanel("TOO MANY ENTRIES", "FIRST 32767 SHOWN");
 }
 
 void Refresh() {
@@ -176,6 +210,7 @@ void Refresh() {
   MouseOn();
   MakeFileList();
   ShowFileList();
+  TellIfTruncated();
 }
 
 // What a second click, OK or Enter does to the highlighted entry.
@@ -210,26 +245,47 @@ void ActOnEntry() {
 
 bool ValidFileName(std::string_view name) {
   return !name.empty() && name.size() <= static_cast<size_t>(kFileNameChars) &&
-         std::all_of(name.begin(), name.end(),
-                     [](char c) { return isvalid(static_cast<uint8_t>(c)); });
+         name != "." && name != ".." &&
+         std::none_of(name.begin(), name.end(), [](char c) {
+           const auto u = static_cast<uint8_t>(c);
+           return u < 32 || u == 127 || c == '/';
+         });
 }
 
 std::string SourceFilePath(std::string_view name, std::string_view ext) {
   const std::string file = std::string(name) + "." + std::string(ext);
-  return sourcepath.empty() ? file : InFolder(sourcepath, file);
+  return SourceFolder().empty() ? file : InFolder(SourceFolder(), file);
 }
 
 std::string FindSourceFile(std::string_view name, std::string_view ext) {
   if (!ValidFileName(name)) return {};
-  const std::string wanted = std::string(name) + "." + std::string(ext);
-  const std::string folder = sourcepath.empty() ? defpath : sourcepath;
-  const std::string entry = pc::find_file(folder, wanted);
+  const std::string& folder = SourceFolder();
+  std::string entry;
+  if (pc::same_name(chosen.ext, ext) && chosen.folder == folder &&
+      chosen.stem == name &&
+      pc::kind_of(folder.empty() ? chosen.name : InFolder(folder, chosen.name)) ==
+          pc::EntryKind::file)
+    entry = chosen.name;
+  if (entry.empty())
+    entry = pc::find_file(folder, std::string(name) + "." + std::string(ext));
   if (entry.empty()) return {};
-  return sourcepath.empty() ? entry : InFolder(sourcepath, entry);
+  return folder.empty() ? entry : InFolder(folder, entry);
 }
 
 bool GoToSourcePath() {
-  return sourcepath.empty() || pc::change_directory(sourcepath);
+  return SourceFolder().empty() || pc::change_directory(SourceFolder());
+}
+
+std::string ShortenedName(std::string_view name, int chars, int keep) {
+  std::string shown(name);
+  for (char& c : shown) {
+    const auto u = static_cast<uint8_t>(c);
+    if (u < 32 || u > 126) c = '?';
+  }
+  if (static_cast<int>(shown.size()) <= chars) return shown;
+  keep = std::clamp(keep, 0, std::max(chars - 2, 0));
+  const size_t head = static_cast<size_t>(std::max(chars - 1 - keep, 0));
+  return shown.substr(0, head) + "~" + shown.substr(shown.size() - keep);
 }
 
 void SetBrowseField(std::string_view ext, char* field, int size) {
@@ -286,6 +342,7 @@ void BrowseInit() {
 void MakeFileList() {
   list_count = 0;
   list_sel = 0;
+  list_truncated = false;
   if (ListFile == nullptr) return;
   std::fseek(ListFile, 0, SEEK_SET);
   const uint8_t placeholder[2] = {0, 0};
@@ -296,9 +353,7 @@ void MakeFileList() {
   if (here != "/") AppendRecord('D', "..");
   for (const pc::DirEntry& entry : DirectoryEntries(".")) {
     if (entry.kind == pc::EntryKind::directory) {
-      // A name longer than a record cannot be entered again from it.
-      if (entry.name.size() < static_cast<size_t>(kListNameBytes))
-        AppendRecord('D', entry.name);
+      AppendRecord('D', entry.name);
     } else if (entry.kind == pc::EntryKind::file &&
                ListableFile(entry.name, fileext)) {
       files.push_back(entry.name);
@@ -386,7 +441,16 @@ void SetDir() {
   // A name from the list is one entry of the browsing directory; never a
   // path that could lead elsewhere.
   if (name.empty() || name.find('/') != std::string::npos) return;
-  if (pc::change_directory(name)) sourcepath = pc::current_directory();
+  if (!pc::change_directory(name)) return;
+  const std::string here = pc::current_directory();
+  if (!here.empty()) {
+    sourcepath = here;
+    return;
+  }
+  // Deeper than the system can tell: no file there could be named, so the
+  // directory is not entered.
+  static_cast<void>(GoToSourcePath());
+  MessagePanel("DIRECTORY PATH", "TOO LONG");
 }
 
 int16_t ValidDrive(char letter) {
@@ -406,8 +470,10 @@ void ProcessBrowse() {
   MouseOn();
   MakeFileList();
   ShowFileList();
+  TellIfTruncated();
   browse_done = 0;
-  while (!browse_done) {
+  // Closing the window ends the panel as Escape does.
+  while (!browse_done && !WindowClosing()) {
     int x = 0, y = 0;
     const int buttons = MouseHandler(x, y);
     if (buttons == kLeftButton) {
@@ -444,5 +510,5 @@ void ProcessBrowse() {
 
 void ResetBrowse() {
   crnt_drive = defdrive;
-  sourcepath = defpath;
+  sourcepath = docpath;
 }

@@ -6,13 +6,16 @@
 // panel builds its paths.
 //
 // The listing goes to the work file "listfile.001" (ListFile) and is read
-// back one record at a time: a 16-bit little-endian count, then 14-byte
-// records (kind 'V' drive, 'D' directory, 'F' file; a NUL-terminated name).
-// This machine has one tree and no drive letters, so no 'V' record is ever
-// listed. Hidden entries (names starting with ".") are left out; files are
-// listed only when their name is one the name fields can hold (1 to 8
-// letters, digits or "_", then the extension) and directories only when
-// their name fits a record. Each group is listed in name order, ".." first.
+// back one record at a time: a 16-bit little-endian count, then records of
+// a kind ('V' drive, 'D' directory, 'F' file) and a name of up to 255
+// bytes, as the system gives it, NUL-padded. This machine has one tree and
+// no drive letters, so no 'V' record is ever listed. Every directory and
+// every file of the type is listed, whatever its name; only hidden entries
+// (names starting with ".") are left out. Directories come first, each
+// group in name order, ".." first; a name too long for a row is shown
+// shortened ("walk-cycl~.fli"), but the record keeps it whole. A list
+// holds at most kMaxListEntries entries: of a directory with more, the
+// first are listed and the panel says so.
 
 #include <cstdint>
 #include <string>
@@ -20,22 +23,25 @@
 
 #include "editor/panels/panel.h"
 
-// The longest name (without its extension) a file panel takes.
-constexpr int kFileNameChars = 8;
-constexpr int kListNameBytes = 13;
+// The longest name (without its extension) a file panel takes: every name
+// of a file of the type that the system allows. The name fields scroll.
+constexpr int kFileNameChars = 251;
+// A name as the system gives it (up to 255 bytes), and room for its NUL.
+constexpr int kListNameBytes = 256;
 constexpr int kListRows = 11;
+constexpr int kMaxListEntries = 32767;  // the count has 16 bits
 
 struct ListRecord {
   char kind = 0;  // 'V', 'D' or 'F'
   char name[kListNameBytes] = {};
 };
-static_assert(sizeof(ListRecord) == 14);
+static_assert(sizeof(ListRecord) == 1 + kListNameBytes);
 
 // The file type to list, without the dot ("FLI", "PCX", "CWP", "CWO"); set
 // by the caller before it runs BrowsePanel.
 extern std::string fileext;
 // The browsing directory as the system reports it; empty until the user
-// first browses (names are then relative to the start directory).
+// first browses (names are then in the start-up directory, docpath).
 extern std::string sourcepath;
 
 extern ListRecord crnt_file;  // the highlighted entry
@@ -71,18 +77,26 @@ void SetBrowseField(std::string_view ext, char* field, int size);
 
 // ---- Paths of the file panels ---------------------------------------------
 
-// 1 to 8 letters, digits or "_": a name a file panel may use. Anything
-// else could leave the browsing directory.
+// A name a file panel may use: 1 to kFileNameChars bytes, no "/", no
+// control characters, not "." or "..": one entry of the browsing
+// directory, never a path that could lead elsewhere.
 bool ValidFileName(std::string_view name);
-// The browsing directory, "/" when needed, the name, "." and the
-// extension: "sourcepath/WALK.fli", or "WALK.fli" before any browsing.
+// The browsing directory (the start-up directory, docpath, until the user
+// browses), "/" when needed, the name, "." and the extension.
 std::string SourceFilePath(std::string_view name, std::string_view ext);
-// The file of that name and extension in the browsing directory, its case
-// ignored: its path, or "" when there is none (or the name is not valid).
+// The file of that name and extension in the browsing directory: the one
+// the browse panel listed and chose, when the name is still the one it
+// put into the field; else the exact spelling, else the name with its case
+// ignored. Its path, or "" when there is none (or the name is not valid).
 std::string FindSourceFile(std::string_view name, std::string_view ext);
 // Into the browsing directory (false when it cannot be entered: the current
 // directory is then kept). GoToDefPath (core/program.h) goes back.
 bool GoToSourcePath();
+
+// The name shown for `name` in at most `chars` characters: as it is when
+// it fits, else cut with "~" before its last `keep` characters (an
+// extension with its dot), characters the fonts lack shown as "?".
+std::string ShortenedName(std::string_view name, int chars, int keep);
 
 // RESET ALL: the browsing position goes back to where the editor started.
 void ResetBrowse();

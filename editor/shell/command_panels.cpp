@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/browse/browse.h"
 #include "editor/core/background.h"
 #include "editor/core/canvas.h"
 #include "editor/core/drawing.h"
@@ -173,8 +174,10 @@ void MainInit() {
   MakeRect(x + 6, y + 179, x + 16, y + 192, 1, 0);
   setcolor(PanelColors[1]);
   _rectangle(1, x + 10, y + 5, x + 10 + 8 * cw, y + 5 + ch);
-  const int name_chars = static_cast<int>(filebuff.size());
-  TypeText(x + (66 - name_chars * cw) / 2 + 1, y + 5, filebuff);
+  // A long name is shown shortened to the eight characters there is room for.
+  const std::string name = ShortenedName(filebuff, 8, 0);
+  const int name_chars = static_cast<int>(name.size());
+  TypeText(x + (66 - name_chars * cw) / 2 + 1, y + 5, name);
   // Drawn each time the panel comes up, so the frame is always current.
   FrameFieldShowsCurrent();
   const std::string count = std::to_string(Frames());
