@@ -18,6 +18,7 @@
 #include "editor/core/background.h"
 #include "editor/core/canvas.h"
 #include "editor/core/mouse.h"
+#include "editor/core/program.h"
 #include "editor/core/workfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/fonts.h"
@@ -52,6 +53,10 @@ class EditorFixture : public ::testing::Test {
     pc::headless::reset();
     PrepareInput();
     if (HasFatalFailure()) return;
+    // The test's folder is the editor's work directory (and its start-up
+    // directory: documents are looked for in the current directory).
+    defpath = dir_.string();
+    docpath.clear();
     ASSERT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
     ASSERT_EQ(InitMouse(), 2);
     LoadSmallFont(0);
@@ -72,6 +77,7 @@ class EditorFixture : public ::testing::Test {
     if (backfp != nullptr) std::fclose(backfp);
     backfp = nullptr;
     DeleteBufferFiles();
+    defpath.clear();
     std::filesystem::current_path(old_dir_);
     temp_.reset();
   }

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -159,6 +161,32 @@ RunResult RunProgram(const RunOptions& options) {
   return result;
 }
 
+std::vector<std::string> WorkDirectories(const std::string& dir) {
+  std::vector<std::string> dirs;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           dir + "/.state/celwright", error))
+    if (entry.path().filename().string().starts_with("run-"))
+      dirs.push_back(entry.path().string());
+  std::sort(dirs.begin(), dirs.end());
+  return dirs;
+}
+
+std::vector<std::string> FilesIn(const std::string& work_directory) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(work_directory, error))
+    if (entry.path().filename() != "lock")
+      names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ConfigFile(const std::string& dir) {
+  return dir + "/.config/celwright/cwr.cfg";
+}
+
 std::string Describe(const RunResult& result) {
   std::string text = "exit " + std::to_string(result.exit_status);
   if (result.signal != 0) text += ", signal " + std::to_string(result.signal);
@@ -172,7 +200,12 @@ RunOptions HeadlessRun(const std::string& program, const std::string& dir,
   RunOptions options;
   options.program = program;
   options.cwd = dir;
-  options.env = {{"CEL_BACKEND", "headless"}, {"CEL_SCRIPT", script_file}};
+  // The editor's work directories and settings stay in the test's own
+  // folder (hidden there), never the user's.
+  options.env = {{"CEL_BACKEND", "headless"},
+                 {"CEL_SCRIPT", script_file},
+                 {"XDG_STATE_HOME", dir + "/.state"},
+                 {"XDG_CONFIG_HOME", dir + "/.config"}};
   options.unset_env = {"CEL_NO_MOUSE", "CEL_NO_DISPLAY"};
   return options;
 }

@@ -42,9 +42,18 @@ RunResult RunProgram(const RunOptions& options);
 
 // How the programs are run under test: on the headless machine in `dir`,
 // reading input from `script_file`, with a mouse and a display whatever this
-// process's environment says.
+// process's environment says. The user's state and settings folders are
+// `dir`/.state and `dir`/.config (see StateFolder).
 RunOptions HeadlessRun(const std::string& program, const std::string& dir,
                        const std::string& script_file);
+
+// The editor's work directories in a folder run with HeadlessRun
+// ("<dir>/.state/celwright/run-XXXXXX"), sorted, and the files in one of
+// them but its lock.
+std::vector<std::string> WorkDirectories(const std::string& dir);
+std::vector<std::string> FilesIn(const std::string& work_directory);
+// The editor's configuration file in such a folder.
+std::string ConfigFile(const std::string& dir);
 
 // What a result looks like in a test failure message.
 std::string Describe(const RunResult& result);

@@ -115,7 +115,7 @@ class Browse : public filestest::FilesFixture {
   std::array<int16_t, 2> saved_text_{};
 };
 
-TEST_F(Browse, ListsDirectoriesThenFilesOfTheTypeLeavingOutWhatCannotBeUsed) {
+TEST_F(Browse, ListsEveryDirectoryThenEveryFileOfTheTypeButHiddenOnes) {
   for (const char* d : {"sub", ".hidden", "averyveryverylongname", "Anims"})
     fs::create_directory(top_ / d);
   for (const char* f : {"walk.fli", "RUN.FLI", ".secret.fli", "notes.txt",
@@ -128,10 +128,13 @@ TEST_F(Browse, ListsDirectoriesThenFilesOfTheTypeLeavingOutWhatCannotBeUsed) {
     std::vector<std::string> listed;
   };
   const Case cases[] = {
-      {"FLI", {"D:..", "D:Anims", "D:dir.fli", "D:sub", "b.Fli", "RUN.FLI",
+      {"FLI", {"D:..", "D:Anims", "D:averyveryverylongname", "D:dir.fli",
+               "D:sub", "a-b.fli", "b.Fli", "RUN.FLI", "toolongname.fli",
                "walk.fli"}},
-      {"PCX", {"D:..", "D:Anims", "D:dir.fli", "D:sub", "PIC1.PCX"}},
-      {"CWO", {"D:..", "D:Anims", "D:dir.fli", "D:sub"}},
+      {"PCX", {"D:..", "D:Anims", "D:averyveryverylongname", "D:dir.fli",
+               "D:sub", "PIC1.PCX"}},
+      {"CWO", {"D:..", "D:Anims", "D:averyveryverylongname", "D:dir.fli",
+               "D:sub"}},
   };
   GoToSourcePath();
   for (const Case& c : cases) {

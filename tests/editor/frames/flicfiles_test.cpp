@@ -348,19 +348,19 @@ TEST_F(FlicPanel, CancellingTheDiscardQuestionLoadsNothing) {
   EXPECT_EQ(Frames(), 3);
 }
 
-TEST_F(FlicPanel, TheFlicPanelTakesOnlyPlainNamesAndSavesUnderThem) {
+TEST_F(FlicPanel, TheFlicPanelTakesNamesButNoPathsAndSavesUnderThem) {
   ShootAll(Patterns(2));
   filebuff = "UNTITLED";
   // Into the name field at its end, the old name rubbed out, a new one
-  // typed with characters a name may not hold; then SAVE, and out.
+  // typed with a "/" a name may not hold; then SAVE, and out.
   Script({"move 280 117", "click left", "key Backspace", "key Backspace",
           "key Backspace", "key Backspace", "key Backspace", "key Backspace",
-          "key Backspace", "key Backspace", "type ../Hop.x", "key Enter",
+          "key Backspace", "key Backspace", "type ../Hop x", "key Enter",
           "move 252 157", "click left", "key Enter", "key Escape"});
   AnimRoutine();
-  EXPECT_STREQ(savefilebuff, "Hopx");
-  EXPECT_EQ(filebuff, "Hopx");
-  ExpectFinishedFlic(ReadWholeFile("Hopx.fli"), shots_);
+  EXPECT_STREQ(savefilebuff, "..Hop x");
+  EXPECT_EQ(filebuff, "..Hop x");
+  ExpectFinishedFlic(ReadWholeFile("..Hop x.fli"), shots_);
   EXPECT_FALSE(FilesPanel->shown);
   EXPECT_EQ(fs::current_path(), dir_);
 }

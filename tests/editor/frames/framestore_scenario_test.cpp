@@ -32,6 +32,14 @@ namespace fs = std::filesystem;
   return ::testing::AssertionSuccess();
 }
 
+// The working flic the editor left in its work directory.
+Bytes WorkingFlicLeft(const fs::path& dir) {
+  const std::vector<std::string> work = celtest::WorkDirectories(dir.string());
+  EXPECT_EQ(work.size(), 1u);
+  if (work.empty()) return {};
+  return ReadWholeFile((fs::path(work[0]) / kWorkingFlicName).c_str());
+}
+
 // Applies the first `count` stored frames to `screen`.
 void DecodeFrames(const std::vector<StoredFrame>& stored, size_t count,
                   MemScreen& screen) {
@@ -63,7 +71,7 @@ TEST(FrameStoreScenario, ShootingAndSteppingInTheEditor) {
       celtest::ReadPng((dir / "scratch_again.png").string(), scratch_again));
 
   // Frame 1: the whole picture, a byte-run chunk after the full palette.
-  const Bytes file = ReadWholeFile((dir / kWorkingFlicName).c_str());
+  const Bytes file = WorkingFlicLeft(dir);
   const auto stored = SplitFrames(file, 1);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(ChunkTypes(stored[0].bytes),
@@ -155,7 +163,7 @@ TEST(FrameStoreScenario, ShootingStoredFramesKeepsEveryPictureShot) {
   // CANCEL left frame 4 on the canvas as it was.
   EXPECT_EQ(shots["final"].rgb, shots["shot4"].rgb);
 
-  const Bytes file = ReadWholeFile((dir / kWorkingFlicName).c_str());
+  const Bytes file = WorkingFlicLeft(dir);
   FlicHeader header;
   ASSERT_GE(file.size(), sizeof header);
   std::memcpy(&header, file.data(), sizeof header);

@@ -18,6 +18,7 @@
 #include "flic/flic.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "tests/support/flic_builder.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/process.h"
 #include "tests/support/trace.h"
@@ -27,11 +28,12 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-// Every file the editor makes in its directory while it runs.
+// Every file the editor makes in its work directory while it runs, in
+// name order.
 const std::vector<std::string> kRunFiles = {
-    "anim.taf",     "bckgrd.bbb",   "imgfile.001", "objfile.001",
-    "hldfile.001",  "scrfile.001",  "chopfile.001", "pathfile.001",
-    "listfile.001", "orgobj.001",   "orgobj.002"};
+    "anim.taf",     "bckgrd.bbb",   "chopfile.001", "hldfile.001",
+    "imgfile.001",  "listfile.001", "objfile.001",  "orgobj.001",
+    "orgobj.002",   "pathfile.001", "scrfile.001"};
 
 // The message panel's place and the inside of its sunken frame above the
 // buttons.
@@ -77,10 +79,15 @@ class ShellScenario : public ::testing::Test {
     return image;
   }
 
+  // The files left in work directories, and any work file's name in the
+  // start-up directory itself, where none belongs.
   std::vector<std::string> RunFilesLeft() const {
     std::vector<std::string> left;
+    for (const std::string& work : celtest::WorkDirectories(dir_.string()))
+      for (const std::string& name : celtest::FilesIn(work))
+        left.push_back(name);
     for (const std::string& name : kRunFiles)
-      if (fs::exists(dir_ / name)) left.push_back(name);
+      if (fs::exists(dir_ / name)) left.push_back("in the start directory: " + name);
     return left;
   }
 
@@ -329,49 +336,64 @@ TEST_F(ShellScenario, TheTextToolTypesAtThePointerAndNotPastTheEdge) {
 }
 
 TEST_F(ShellScenario, AShortConfigFileIsReportedAndTheCheckIsOff) {
-  std::ofstream(dir_ / "cwr.cfg", std::ios::binary) << '\1';
+  // The setting lives with the user's settings, not in the start-up
+  // directory.
+  const fs::path config = celtest::ConfigFile(dir_.string());
+  fs::create_directories(config.parent_path());
+  std::ofstream(config, std::ios::binary) << '\1';
+  std::ofstream(dir_ / "cwr.cfg", std::ios::binary) << '\1' << '\0';
   const auto result = Run("key Enter\nwaitcounts 50\nkey F9\n");
   ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
   EXPECT_EQ(result.err, "ERROR ACCESSING CONFIG FILE\n");
-  EXPECT_EQ(fs::file_size(dir_ / "cwr.cfg"), 1u);
+  EXPECT_EQ(fs::file_size(config), 1u);
 }
 
 TEST_F(ShellScenario, StartUpStopsWithItsMessageAndStatus) {
+  // The work folder must be a private directory of the user's own; one
+  // that is not is never written through.
+  enum class Folder { fine, link, file, shared };
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> env;
-    const char* blocking_dir;  // a directory where a work file goes
+    Folder folder;
     std::string out;
     int status;
-    bool display_opened;
     bool files_left;  // the stop comes after the work files were made
   };
   const std::vector<Case> cases = {
-      {"no mouse", {{"CEL_NO_MOUSE", "1"}}, nullptr,
+      {"no mouse", {{"CEL_NO_MOUSE", "1"}}, Folder::fine,
        "Error - Mouse disconnected, not installed, or unsupported.\n", 4,
-       true, true},
-      {"work file in the way", {}, "imgfile.001",
-       "ERROR - cannot open disk buffer\n", 1, true, false},
-      {"last work file in the way", {}, "orgobj.002",
-       "ERROR - cannot open disk buffer\n", 1, true, false},
-      {"background file in the way", {}, "bckgrd.bbb",
-       "ERROR - cannot open disk buffer\n", 1, true, false},
-      {"working flic in the way", {}, "anim.taf",
-       "Error - cannot open output file\n", 2, true, false},
+       true},
+      {"work folder is a link", {}, Folder::link,
+       "ERROR - cannot open disk buffer\n", 1, false},
+      {"work folder is a file", {}, Folder::file,
+       "ERROR - cannot open disk buffer\n", 1, false},
+      {"others may write the work folder", {}, Folder::shared,
+       "ERROR - cannot open disk buffer\n", 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir_);
     fs::create_directory(dir_);
-    if (c.blocking_dir != nullptr) fs::create_directory(dir_ / c.blocking_dir);
+    const fs::path folder = dir_ / ".state" / "celwright";
+    const fs::path elsewhere = dir_ / "elsewhere";
+    fs::create_directories(folder.parent_path());
+    fs::create_directory(elsewhere);
+    if (c.folder == Folder::link) fs::create_directory_symlink(elsewhere, folder);
+    if (c.folder == Folder::file) std::ofstream(folder) << "x";
+    if (c.folder == Folder::shared) {
+      fs::create_directory(folder);
+      fs::permissions(folder, fs::perms::all);
+    }
     const auto result = Run("key Enter\nwaitcounts 50\nkey F9\n", c.env);
     EXPECT_EQ(result.exit_status, c.status) << celtest::Describe(result);
     EXPECT_EQ(result.out, c.out);
-    const std::vector<int> modes =
-        c.display_opened ? std::vector<int>{0x13, 3} : std::vector<int>{};
-    EXPECT_EQ(Modes(), modes);
+    EXPECT_EQ(Modes(), (std::vector<int>{0x13, 3}));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
     if (c.files_left) {
       EXPECT_EQ(RunFilesLeft(), kRunFiles);
+    } else {
+      EXPECT_EQ(RunFilesLeft(), std::vector<std::string>{});
     }
   }
 }
@@ -384,14 +406,33 @@ TEST_F(ShellScenario, WithoutADisplayTheGraphicsLibraryCannotOpen) {
   EXPECT_EQ(RunFilesLeft(), std::vector<std::string>{});
 }
 
-// A directory mounted read-only refuses even root.
-TEST_F(ShellScenario, AReadOnlyDirectoryCannotHoldTheWorkFiles) {
-  const auto result = Run("key F9\n", {}, CELWRIGHT_PATH, /*read_only=*/true);
+// A directory mounted read-only refuses even root. The user's state
+// folder must take the work files; the start-up directory need not.
+TEST_F(ShellScenario, AReadOnlyStateFolderCannotHoldTheWorkFiles) {
+  const fs::path folder = dir_ / ".state" / "celwright";
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all);
+  std::ofstream(dir_ / "script.txt") << "key F9\n";
+  celtest::RunOptions options = celtest::HeadlessRun(
+      CELWRIGHT_PATH, dir_.string(), (dir_ / "script.txt").string());
+  options.read_only_dir = (dir_ / ".state").string();
+  const auto result = celtest::RunProgram(options);
   ASSERT_NE(result.exit_status, celtest::kNoReadOnlyMount)
       << "no read-only mount could be made here";
   EXPECT_EQ(result.exit_status, 1) << celtest::Describe(result);
   EXPECT_EQ(result.out, "ERROR - cannot open disk buffer\n");
   EXPECT_EQ(RunFilesLeft(), std::vector<std::string>{});
+}
+
+TEST_F(ShellScenario, AReadOnlyStartUpDirectoryHoldsNoWorkFile) {
+  celtest::TempDir state;
+  const auto result =
+      Run("key Enter\nwaitcounts 50\nkey F9\n", {{"XDG_STATE_HOME", state.path}},
+          CELWRIGHT_PATH, /*read_only=*/true);
+  ASSERT_NE(result.exit_status, celtest::kNoReadOnlyMount)
+      << "no read-only mount could be made here";
+  EXPECT_EQ(result.exit_status, 0) << celtest::Describe(result);
+  EXPECT_TRUE(fs::is_empty(fs::path(state.path) / "celwright"));
 }
 
 // The interface pictures are looked for in the current directory, then
