@@ -99,9 +99,12 @@ std::vector<pc::DirEntry> DirectoryEntries(const std::string& folder) {
   std::erase_if(entries, [](const pc::DirEntry& e) {
     return e.name.empty() || e.name[0] == '.';
   });
+  // Names alike but for case keep one order: the exact bytes decide.
   std::sort(entries.begin(), entries.end(),
             [](const pc::DirEntry& a, const pc::DirEntry& b) {
-              return LessIgnoringCase(a.name, b.name);
+              if (LessIgnoringCase(a.name, b.name)) return true;
+              if (LessIgnoringCase(b.name, a.name)) return false;
+              return a.name < b.name;
             });
   return entries;
 }
@@ -442,13 +445,15 @@ void SetDir() {
   // path that could lead elsewhere.
   if (name.empty() || name.find('/') != std::string::npos) return;
   if (!pc::change_directory(name)) return;
+  // Every name there must fit in a path the system takes.
+  constexpr size_t kLongestPath = 4095, kLongestName = 255;
   const std::string here = pc::current_directory();
-  if (!here.empty()) {
+  if (!here.empty() && here.size() + 1 + kLongestName <= kLongestPath) {
     sourcepath = here;
     return;
   }
-  // Deeper than the system can tell: no file there could be named, so the
-  // directory is not entered.
+  // Deeper than the system can tell, or too deep for the files there to be
+  // named: the directory is not entered.
   static_cast<void>(GoToSourcePath());
   MessagePanel("DIRECTORY PATH", "TOO LONG");
 }

@@ -167,8 +167,9 @@ void Startup() {
 
   ivmode = dos_get_vmode();
   dos_set_vmode(pc::kGraphicsMode);
-  // Closing the window asks the exit question, like Escape.
-  pc::set_close_key(pc::kKeyEscape);
+  // Closing the window takes every panel down and asks the exit question
+  // (panels/events.h).
+  pc::set_close_key(pc::kKeyWindowClose);
   OpenGraphics();
 
   // The canvas buffers: all of them now, before anything can draw. The

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using celtest::Bytes;
 using celtest::PngImage;
 
-// Every file the editor keeps in its directory while it runs.
+// Every file the editor keeps in its work directory while it runs.
 const char* const kWorkFiles[] = {
     "anim.taf",     "bckgrd.bbb",  "imgfile.001",  "objfile.001",
     "hldfile.001",  "scrfile.001", "chopfile.001", "pathfile.001",
@@ -134,10 +134,14 @@ class Story : public ::testing::Test {
     return image;
   }
 
+  // Work files in the start-up directory (none belong there) and in the
+  // editor's work directories (none stay after an ordinary end).
   std::vector<std::string> WorkFilesLeft() const {
     std::vector<std::string> left;
     for (const char* name : kWorkFiles)
       if (fs::exists(dir_.File(name))) left.push_back(name);
+    for (const std::string& work : celtest::WorkDirectories(dir_.path))
+      left.push_back(work);
     return left;
   }
 

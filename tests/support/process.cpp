@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +15,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -64,11 +67,16 @@ bool MountReadOnly(const std::string& dir) {
                  MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
-[[noreturn]] void RunChild(const RunOptions& options, Pipe& in, Pipe& out,
-                           Pipe& err) {
-  ::dup2(in.read_end, 0);
-  ::dup2(out.write_end, 1);
-  ::dup2(err.write_end, 2);
+[[noreturn]] void RunChild(const RunOptions& options, int in, int out,
+                           int err) {
+  ::dup2(in, 0);
+  ::dup2(out, 1);
+  ::dup2(err, 2);
+  if (options.ignore_file_size_signal) ::signal(SIGXFSZ, SIG_IGN);
+  if (options.file_size_limit > 0) {
+    const rlimit limit{options.file_size_limit, options.file_size_limit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
+  }
   for (const auto& name : options.unset_env) ::unsetenv(name.c_str());
   for (const auto& [name, value] : options.env)
     ::setenv(name.c_str(), value.c_str(), 1);
@@ -95,7 +103,7 @@ RunResult RunProgram(const RunOptions& options) {
   Pipe in = MakePipe(), out = MakePipe(), err = MakePipe();
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) RunChild(options, in, out, err);
+  if (pid == 0) RunChild(options, in.read_end, out.write_end, err.write_end);
 
   CloseFd(in.read_end);
   CloseFd(out.write_end);
@@ -158,6 +166,81 @@ RunResult RunProgram(const RunOptions& options) {
   }
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+Background::Background(const RunOptions& options) {
+  char out_template[] = "/tmp/cel_out_XXXXXX";
+  char err_template[] = "/tmp/cel_err_XXXXXX";
+  const int out = ::mkstemp(out_template);
+  const int err = ::mkstemp(err_template);
+  const int in = ::open("/dev/null", O_RDONLY);
+  if (out < 0 || err < 0 || in < 0) throw std::runtime_error("no files");
+  out_ = out_template;
+  err_ = err_template;
+  std::fflush(nullptr);
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) RunChild(options, in, out, err);
+  ::close(in);
+  ::close(out);
+  ::close(err);
+}
+
+Background::~Background() {
+  if (!finished_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  ::unlink(out_.c_str());
+  ::unlink(err_.c_str());
+}
+
+bool Background::WaitForFile(const std::string& path, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(seconds));
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::access(path.c_str(), F_OK) == 0) return true;
+    // Ended (not reaped yet): nothing more will come.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info,
+                 WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid_)
+      return ::access(path.c_str(), F_OK) == 0;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+void Background::Signal(int signal) { ::kill(pid_, signal); }
+
+RunResult Background::Finish(double seconds) {
+  RunResult result;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(seconds));
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      result.timed_out = true;
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      done = pid_;
+      break;
+    }
+    ::usleep(2000);
+  }
+  finished_ = true;
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  auto read = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  result.out = read(out_);
+  result.err = read(err_);
   return result;
 }
 

@@ -2,6 +2,7 @@
 // Runs a program as a child process with chosen arguments, environment and
 // standard input, and captures what it prints and how it ended.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,11 @@ struct RunOptions {
   // its own), so that not even root can write there. A child that cannot
   // have one exits with kNoReadOnlyMount before the program starts.
   std::string read_only_dir;
+  // Files the child writes cannot grow past this many bytes (0: no limit),
+  // and whether the child starts with SIGXFSZ ignored, so that such a write
+  // fails as on a full disk instead of ending the program.
+  uint64_t file_size_limit = 0;
+  bool ignore_file_size_signal = false;
 };
 
 constexpr int kNoReadOnlyMount = 124;
@@ -39,6 +45,29 @@ struct RunResult {
 };
 
 RunResult RunProgram(const RunOptions& options);
+
+// A program started and left running (stdin at its end, its output kept in
+// files of their own), for a test that acts on it meanwhile: signals,
+// another program beside it.
+class Background {
+ public:
+  explicit Background(const RunOptions& options);
+  ~Background();  // kills it if it still runs
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+  int pid() const { return pid_; }
+  // Waits until `path` exists (a screenshot the script takes when it is
+  // ready); false after `seconds`, or when the program ended first.
+  bool WaitForFile(const std::string& path, double seconds);
+  void Signal(int signal);
+  // Waits for the end (killing it after `seconds`) and tells how it ended.
+  RunResult Finish(double seconds);
+
+ private:
+  int pid_ = -1;
+  std::string out_, err_;
+  bool finished_ = false;
+};
 
 // How the programs are run under test: on the headless machine in `dir`,
 // reading input from `script_file`, with a mouse and a display whatever this
