@@ -284,6 +284,8 @@ int current_close_key() { return close_key; }
 
 void set_termination_handler(void (*handler)(int)) {
   termination_handler = handler;
+  // A signal from before belongs to no handler of now.
+  termination_pending = 0;
   detail::install_exit_handlers();
 }
 

@@ -45,10 +45,15 @@ constexpr CursorShape kDropper = {
      0x0380, 0x0380, 0x0380, 0x0380, 0x0380, 0x0380, 0x0100, 0x0100}};
 
 void SetCursor(const CursorShape& shape) {
-  // The driver counts the horizontal hot spot in units that differ
-  // between processor classes; mickeys undoes that.
+  // base / mickeys is the hot spot as the program of the time worked it
+  // out, in the units of the driver it took the machine to have: screen
+  // pixels for mickeys 2, driver units (two to a pixel) for 1; MOUSE CHECK
+  // flips that guess. This platform's driver takes pixels on every
+  // processor, so the value is turned into pixels: the tip of the pointer
+  // stays where painting lands, whatever MOUSE CHECK says.
   const int divisor = mickeys > 0 ? mickeys : 1;
-  mousedrv::set_graphics_cursor(shape.hot_x_base / divisor, shape.hot_y,
+  const int hot_x = shape.hot_x_base / divisor;
+  mousedrv::set_graphics_cursor(divisor == 1 ? hot_x / 2 : hot_x, shape.hot_y,
                                 shape.masks);
 }
 

@@ -200,8 +200,8 @@ bool EndRebuild(const Rollback& saved, int frames) {
     return false;
   }
   fliheader.frame_count = static_cast<uint16_t>(frames);
-  if (saved.wrapped != 0 && wrapped == 0) {
-    // The tail's ring frame no longer matches: it goes, so that nothing
+  if (wrapped == 0) {
+    // A ring frame in the tail no longer matches: it goes, so that nothing
     // after the frames could pass for one of them.
     const int32_t here = dos_tell(outfile);
     const int32_t end = FramesEnd(

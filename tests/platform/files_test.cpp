@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -166,6 +170,201 @@ TEST(Files, SavingBytesReplacesTheTargetWholeOrNotAtAll) {
   // A folder that does not exist: nothing is written anywhere.
   EXPECT_FALSE(pc::save_file((dir / "none" / "target").string(), bytes));
   EXPECT_EQ(pc::list_directory(dir.string()).size(), 1u);
+  fs::remove_all(dir);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const pc::DirEntry& e : pc::list_directory(dir.string()))
+    names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Files, SavingRefusesAReadOnlyTargetAndWritesThroughALink) {
+  const fs::path dir = FreshFolder("save_refuse_test");
+  const std::vector<uint8_t> bytes = {'n', 'e', 'w'};
+  // Read-only: refused, whoever runs the test (mode bits count for root).
+  const std::string ro = (dir / "ro").string();
+  std::ofstream(ro) << "old";
+  ::chmod(ro.c_str(), 0444);
+  EXPECT_TRUE(pc::read_only_file(ro));
+  EXPECT_FALSE(pc::save_file(ro, bytes));
+  EXPECT_FALSE(pc::replace_file(ro, ro));
+  EXPECT_EQ(Contents(ro), "old");
+  EXPECT_FALSE(pc::read_only_file((dir / "missing").string()));
+
+  // Links, relative and absolute, and one that names no file yet: the link
+  // stays, the file it names takes the bytes.
+  fs::create_directories(dir / "real");
+  std::ofstream(dir / "real" / "a") << "old";
+  fs::create_symlink("real/a", dir / "relative");
+  fs::create_symlink(dir / "real" / "b", dir / "dangling");
+  fs::create_symlink("relative", dir / "chain");
+  for (const char* link : {"relative", "dangling", "chain"}) {
+    SCOPED_TRACE(link);
+    ASSERT_TRUE(pc::save_file((dir / link).string(), bytes));
+    EXPECT_TRUE(fs::is_symlink(dir / link));
+    EXPECT_EQ(Contents(dir / link), "new");
+  }
+  EXPECT_EQ(Contents(dir / "real" / "a"), "new");
+  EXPECT_EQ(Contents(dir / "real" / "b"), "new");
+  // A link to a read-only file is refused like the file.
+  fs::create_symlink(ro, dir / "to_ro");
+  EXPECT_FALSE(pc::save_file((dir / "to_ro").string(), bytes));
+  EXPECT_EQ(Contents(ro), "old");
+  // Nothing but the files themselves is left.
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"chain", "dangling", "real",
+                                                  "relative", "ro", "to_ro"}));
+  fs::remove_all(dir);
+}
+
+TEST(Files, StaleTemporariesGoAndOnesBeingWrittenStay) {
+  const fs::path dir = FreshFolder("stale_test");
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  for (const char* name : {".celwright-AAAAAA", ".celwright-BBBBBB",
+                           ".celwright-short", "keep.fli"})
+    std::ofstream(dir / name) << "x";
+  std::ofstream(elsewhere / ".celwright-CCCCCC") << "x";
+  // A link named like a temporary is no temporary.
+  fs::create_symlink(dir / "keep.fli", dir / ".celwright-DDDDDD");
+  // Being written: its lock is held.
+  const int held = ::open((dir / ".celwright-BBBBBB").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  pc::remove_stale_temporaries(dir.string());
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{
+                            ".celwright-BBBBBB", ".celwright-DDDDDD",
+                            ".celwright-short", "elsewhere", "keep.fli"}));
+  ::close(held);
+
+  // One noted in a journal, in any folder.
+  const std::string journal = (dir / "saving").string();
+  std::ofstream(journal) << (elsewhere / ".celwright-CCCCCC").string();
+  pc::remove_journaled_temporary(journal);
+  EXPECT_TRUE(Names(elsewhere).empty());
+  EXPECT_FALSE(fs::exists(journal));
+
+  // A save notes its temporary only while it writes.
+  pc::set_save_journal(journal);
+  ASSERT_TRUE(pc::save_file((dir / "saved").string(), std::vector<uint8_t>{1}));
+  EXPECT_FALSE(fs::exists(journal));
+  pc::set_save_journal("");
+  fs::remove_all(dir);
+}
+
+TEST(Folders, UserFoldersTakeOnlyAbsolutePathsAndFallBackToHome) {
+  struct Case {
+    const char* state;  // null: unset
+    const char* home;   // null: unset
+    std::string expected;  // empty: the password database's home
+  };
+  const Case cases[] = {
+      {"/var/s", "/home/u", "/var/s"},
+      {"relative/s", "/home/u", "/home/u/.local/state"},
+      {nullptr, "/home/u/", "/home/u/.local/state"},
+      {nullptr, "", ""},
+      {nullptr, nullptr, ""},
+  };
+  const char* old_state = std::getenv("XDG_STATE_HOME");
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_state = old_state ? old_state : "";
+  const std::string saved_home = old_home ? old_home : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state ? c.state : "(unset)");
+    if (c.state) ::setenv("XDG_STATE_HOME", c.state, 1); else ::unsetenv("XDG_STATE_HOME");
+    if (c.home) ::setenv("HOME", c.home, 1); else ::unsetenv("HOME");
+    const std::string got = pc::user_state_folder();
+    if (c.expected.empty()) {
+      EXPECT_TRUE(got.ends_with("/.local/state")) << got;
+      EXPECT_NE(got, "/.local/state");
+    } else {
+      EXPECT_EQ(got, c.expected);
+    }
+  }
+  if (old_state) ::setenv("XDG_STATE_HOME", saved_state.c_str(), 1); else ::unsetenv("XDG_STATE_HOME");
+  if (old_home) ::setenv("HOME", saved_home.c_str(), 1); else ::unsetenv("HOME");
+}
+
+TEST(Folders, APrivateFolderIsADirectoryOfTheUsersOwnAndNoLink) {
+  const fs::path dir = FreshFolder("private_test");
+  EXPECT_TRUE(pc::make_private_folder((dir / "a" / "b").string()));
+  EXPECT_EQ(fs::status(dir / "a" / "b").permissions(), fs::perms::owner_all);
+  fs::create_directory(dir / "open");
+  fs::permissions(dir / "open", fs::perms::all);
+  EXPECT_FALSE(pc::make_private_folder((dir / "open").string()));
+  fs::create_directory_symlink(dir / "a", dir / "link");
+  EXPECT_FALSE(pc::make_private_folder((dir / "link").string()));
+  std::ofstream(dir / "file") << "x";
+  EXPECT_FALSE(pc::make_private_folder((dir / "file").string()));
+  fs::remove_all(dir);
+}
+
+// Run directories are told apart by their locks: one whose process ended is
+// claimed, one whose process runs is not.
+TEST(Folders, RunDirectoriesOfEndedProcessesAreClaimed) {
+  const fs::path dir = FreshFolder("run_test");
+  ASSERT_TRUE(pc::make_private_folder(dir.string()));
+  const std::string mine = pc::make_run_directory(dir.string(), "run-");
+  ASSERT_FALSE(mine.empty());
+  EXPECT_EQ(fs::path(mine).filename().string().size(), 10u);
+  // A process that made one and ended; one that made one and runs on.
+  auto child = [&](bool stay) {
+    int ready[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const std::string made = pc::make_run_directory(dir.string(), "run-");
+      std::ofstream(made + "/anim.taf") << "frames";
+      if (::write(ready[1], "x", 1) != 1) _exit(1);
+      if (stay) ::pause();
+      _exit(0);
+    }
+    char byte;
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return pid;
+  };
+  const pid_t ended = child(false);
+  ::waitpid(ended, nullptr, 0);
+  const pid_t running = child(true);
+  const std::vector<std::string> claimed =
+      pc::claim_ended_run_directories(dir.string(), "run-");
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  ASSERT_EQ(claimed.size(), 1u);
+  EXPECT_NE(claimed[0], mine);
+  EXPECT_EQ(Contents(claimed[0] + "/anim.taf"), "frames");
+  // Released, it is there for a later claim (the runner has ended too).
+  pc::release_run_directory(claimed[0]);
+  EXPECT_EQ(pc::claim_ended_run_directories(dir.string(), "run-").size(), 2u);
+  // Removing one takes its files, a link but not what it names.
+  std::ofstream(dir / "outside") << "x";
+  fs::create_symlink(dir / "outside", fs::path(claimed[0]) / "link");
+  EXPECT_TRUE(pc::remove_run_directory(claimed[0]));
+  EXPECT_FALSE(fs::exists(claimed[0]));
+  EXPECT_EQ(Contents(dir / "outside"), "x");
+  EXPECT_TRUE(pc::remove_run_directory(mine));
+  fs::remove_all(dir);
+}
+
+TEST(Files, ANewFileIsNeverOneThatWasThere) {
+  const fs::path dir = FreshFolder("new_file_test");
+  std::ofstream(dir / "victim") << "precious";
+  fs::create_symlink(dir / "victim", dir / "link");
+  EXPECT_EQ(pc::create_new_file((dir / "link").string()), nullptr);
+  EXPECT_EQ(pc::create_new_file((dir / "victim").string()), nullptr);
+  EXPECT_EQ(Contents(dir / "victim"), "precious");
+  std::FILE* made = pc::create_new_file((dir / "new").string());
+  ASSERT_NE(made, nullptr);
+  std::fputs("abc", made);
+  std::fclose(made);
+  EXPECT_EQ(Contents(dir / "new"), "abc");
+  // The editor's alone.
+  EXPECT_EQ(fs::status(dir / "new").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
   fs::remove_all(dir);
 }
 

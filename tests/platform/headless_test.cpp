@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/backend.h"
@@ -365,6 +367,36 @@ TEST_F(Headless, TextModeKeysComeFromStandardInputOneByteAKey) {
       },
       ::testing::ExitedWithCode(0), "");
   std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int> ended_by;
+void NoteEnd(int signal) { ended_by.push_back(signal); }
+
+// SIGTERM and SIGHUP wait for the program's next poll of the keyboard or
+// the mouse, and are told again at every poll while the handler returns.
+TEST_F(Headless, SignalsToEndWaitForTheNextPoll) {
+  ASSERT_TRUE(pc::set_video_mode(pc::kGraphicsMode));
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    ended_by.clear();
+    pc::set_termination_handler(NoteEnd);
+    std::raise(sig);
+    pc::fine_clock();  // the clock is no poll of input
+    EXPECT_TRUE(ended_by.empty());
+    pc::key_waiting();
+    EXPECT_EQ(ended_by, std::vector<int>{sig});
+    pc::raw_mouse();
+    EXPECT_EQ(ended_by, (std::vector<int>{sig, sig}));
+    // A handler set anew starts with nothing pending.
+    pc::set_termination_handler(NoteEnd);
+    pc::key_waiting();
+    EXPECT_EQ(ended_by.size(), 2u);
+  }
+  pc::set_termination_handler(nullptr);
 }
 
 }  // namespace

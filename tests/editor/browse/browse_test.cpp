@@ -1,5 +1,8 @@
 // The browse panel: the listing, the highlight and its scrolling, walking
 // through directories and choosing a file, by mouse and by keys.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -313,6 +316,92 @@ TEST_F(Browse, AChosenFileIsLoadedFromWhereItWasBrowsed) {
   shots_ = saved;
   CheckFlic();
   EXPECT_EQ(filebuff, "WALK");
+}
+
+TEST_F(Browse, LongNamesAreShownShortenedAndChosenWhole) {
+  struct Case {
+    std::string name;
+    int chars, keep;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"walk.fli", 14, 4, "walk.fli"},
+      {"walk-cycle-long.fli", 14, 4, "walk-cycl~.fli"},
+      {"a_very_long_directory_name", 12, 0, "a_very_long~"},
+      {"caf\xc3\xa9.fli", 14, 4, "caf??.fli"},
+      {"abcdefghijklmno", 3, 9, "a~o"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ShortenedName(c.name, c.chars, c.keep), c.shown) << c.name;
+
+  const std::string long_name = std::string(120, 'w') + " cycle";
+  Touch(top_ / (long_name + ".fli"));
+  Open();
+  IncrList();
+  ExpectRows({"[..]", ShortenedName(long_name + ".fli", 14, 4)}, 0, 1);
+  Close();
+  RunBrowse({{"key Down", "key Enter"}});
+  EXPECT_EQ(std::string(savefilebuff), long_name);
+  EXPECT_EQ(FindSourceFile(savefilebuff, "fli"),
+            (top_ / (long_name + ".fli")).string());
+  GoToDefPath();
+}
+
+// Names alike but for case: the one chosen is the one found, though the
+// name field cannot tell them apart.
+TEST_F(Browse, TheFileChosenIsTheFileFound) {
+  Touch(top_ / "Walk.FLI");
+  Touch(top_ / "walk.fli");
+  Touch(top_ / "WALK.fli");
+  GoToSourcePath();
+  MakeFileList();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"D:..", "WALK.fli", "Walk.FLI",
+                                                "walk.fli"}));
+  GoToDefPath();
+  for (int row : {1, 2, 3}) {
+    const std::string listed = Listed()[row];
+    SCOPED_TRACE(listed);
+    std::vector<std::string> keys(row, "key Down");
+    keys.push_back("key Enter");
+    RunBrowse({keys});
+    EXPECT_EQ(FindSourceFile(savefilebuff, "fli"), (top_ / listed).string());
+    GoToDefPath();
+  }
+  // Typed by hand, the exact spelling first.
+  SetNameField("walk");
+  sourcepath = top_.string();
+  EXPECT_EQ(FindSourceFile("walk", "fli"), (top_ / "walk.fli").string());
+}
+
+TEST_F(Browse, NamesAreAnythingButPaths) {
+  for (const char* name : {"walk", "my anim", "walk-cycle.v2", "Ünï", ".x", "a"})
+    EXPECT_TRUE(ValidFileName(name)) << name;
+  for (const char* name : {"", ".", "..", "a/b", "/etc/passwd", "tab\there"})
+    EXPECT_FALSE(ValidFileName(name)) << name;
+  EXPECT_TRUE(ValidFileName(std::string(kFileNameChars, 'x')));
+  EXPECT_FALSE(ValidFileName(std::string(kFileNameChars + 1, 'x')));
+}
+
+// A directory with more entries than the list holds: the first are listed,
+// and the panel says so.
+TEST_F(Browse, AListTooLongForTheCountSaysSo) {
+  for (int i = 0; i < kMaxListEntries + 2; ++i) {
+    char name[24];
+    std::snprintf(name, sizeof name, "f%05d.fli", i);
+    const int fd = ::open((top_ / name).c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  SetNameField("OLD");
+  RunBrowse({{"key Enter", "key Escape"}});
+  EXPECT_EQ(LastMessage(), std::make_pair(std::string("TOO MANY ENTRIES"),
+                                          std::string("FIRST 32767 SHOWN")));
+  EXPECT_EQ(list_count, kMaxListEntries);
+  // The first names: ".." and f00000 ... f32765.
+  const std::vector<std::string> listed = Listed();
+  ASSERT_EQ(listed.size(), static_cast<size_t>(kMaxListEntries));
+  EXPECT_EQ(listed.back(), "f32765.fli");
+  GoToDefPath();
 }
 
 }  // namespace

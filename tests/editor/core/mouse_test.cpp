@@ -136,13 +136,15 @@ TEST_F(Mouse, CursorShapesAndHotSpots) {
   EXPECT_EQ(pc::pointer_overlay().cursor_mask[7], 0x1FF0);  // the dropper's bar
 }
 
-TEST_F(Mouse, ProcessorClassAndMouseCheckChooseTheDivisor) {
+// The divisor follows the processor class and MOUSE CHECK; the pointer's
+// tip is where painting lands whatever they say.
+TEST_F(Mouse, ProcessorClassAndMouseCheckChooseTheDivisorNotTheTip) {
   struct Case {
     bool cpu486;
     int check;
     int mickeys, crosshair_hot_x;
   };
-  for (const Case& c : {Case{true, 0, 2, 8}, Case{true, 1, 1, 16}, Case{false, 0, 1, 16},
+  for (const Case& c : {Case{true, 0, 2, 8}, Case{true, 1, 1, 8}, Case{false, 0, 1, 8},
                         Case{false, 1, 2, 8}}) {
     cpu_486_or_later = c.cpu486;
     mouse_check = c.check;

@@ -2,10 +2,14 @@
 // control type, driven by input scripts on the headless machine.
 
 #include <cstring>
+#include <map>
 
 #include "editor/panels/events.h"
+#include "editor/panels/fonts.h"
 #include "platform/mouse_driver.h"
 #include "tests/editor/panels/fixture.h"
+#include "tests/support/flic_builder.h"
+#include "tests/support/png_reader.h"
 
 namespace paneltest {
 namespace {
@@ -409,6 +413,36 @@ TEST_F(EventsTest, TextFieldWithoutABufferEditsItsOwn) {
 }
 
 
+// A name field takes every printable character but "/", and a name longer
+// than the field scrolls it to keep the cursor in view; done, the field
+// shows the name from its start.
+TEST_F(EventsTest, ANameFieldTakesAnyNameButAPathAndScrolls) {
+  char buffer[21] = {};
+  MakeControl(panel_, Action, nullptr, 10, 100, 40, 11, 0, 20, 0, nullptr,
+              buffer, kNameField, kTextField, 0, 0);
+  celtest::TempDir dir;
+  const std::string mid = dir.File("mid.png");
+  Script({ClickAt(0), "press left", "release left", "type my/long name.x",
+          "waitcounts 20", "screenshot " + mid, "key Left", "key Left",
+          "key Left", "key Left", "key Left", "key Left", "key Left",
+          "type _", "key Enter"});
+  Run();
+  EXPECT_STREQ(buffer, "mylong_ name.x");
+  // Six cells: the end of the name and the cursor's cell after it.
+  celtest::PngImage shown;
+  ASSERT_TRUE(celtest::ReadPng(mid, shown));
+  std::memset(pc::vram, 0, pc::kScreenBytes);
+  pstr(132, 52, "ame.x", 1);
+  std::map<int, uint32_t> colour_of;
+  std::map<uint32_t, int> index_of;
+  for (int y = 132; y < 138; ++y)
+    for (int x = 52; x < 52 + 6 * 6; ++x) {
+      const auto [a, fresh_a] = colour_of.emplace(pc::vram[y * 320 + x], shown.At(x, y));
+      const auto [b, fresh_b] = index_of.emplace(shown.At(x, y), pc::vram[y * 320 + x]);
+      ASSERT_EQ(a->second, shown.At(x, y)) << x << ", " << y;
+      ASSERT_EQ(b->second, pc::vram[y * 320 + x]) << x << ", " << y;
+    }
+}
 
 std::vector<std::string> Lines(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;
