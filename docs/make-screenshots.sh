@@ -17,10 +17,11 @@ for f in "$celwright" "$celview" "$example"; do
   [ -e "$f" ] || { echo "missing $f: build first" >&2; exit 1; }
 done
 
-# The editor keeps its work files in the current directory.
+# A folder of its own, its work files and settings in there too.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+export XDG_STATE_HOME="$work/.state" XDG_CONFIG_HOME="$work/.config"
 
 # Positions are screen pixels. Drawing gestures leave a wait between their
 # lines so that the tool sees each point; the rubber-band shapes take a

@@ -29,7 +29,9 @@ celview --version
 echo "== the installed editor starts from anywhere with its installed pictures"
 mkdir "$work/editor"
 printf 'wait 5\nscreenshot %s/editor.png\nkey Enter\nwait 1\nkey F9\n' "$work" >"$work/edit.txt"
-(cd "$work/editor" && CEL_BACKEND=headless CEL_SCRIPT="$work/edit.txt" celwright)
+# Its work files and settings in the scratch folder too, not the user's.
+(cd "$work/editor" && XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" \
+  CEL_BACKEND=headless CEL_SCRIPT="$work/edit.txt" celwright)
 test -s "$work/editor.png"
 
 echo "== manual pages and the desktop's view of flic files"
