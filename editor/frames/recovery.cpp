@@ -34,7 +34,9 @@ int MendLeftFlic(const std::string& path) {
   const FileHandle h = file.handle;
   FlicHeader stored{};
   const int32_t length = FileLength(h);
-  if (length < kFlicHeaderBytes || dos_seek(h, 0, 0) != 0 ||
+  // Not even its header was written: nothing was shot.
+  if (length >= 0 && length < kFlicHeaderBytes) return 0;
+  if (length < 0 || dos_seek(h, 0, 0) != 0 ||
       dos_rw(h, &stored, kFlicHeaderBytes, RwDirection::read) !=
           kFlicHeaderBytes)
     return -1;

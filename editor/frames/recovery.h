@@ -10,8 +10,8 @@
 
 // Brings the flic at `path` up to date: cut after its whole frames (and
 // ring frame), its header saying what it holds. The number of frames it
-// then holds; 0 when it holds none, -1 when it cannot be read at all (it
-// is then left as it was).
+// then holds; 0 when it holds none (or not even a header), -1 when it
+// cannot be read or written (it is then left as it was, for a later try).
 int MendLeftFlic(const std::string& path);
 
 // Makes the mended flic at `path` this editor's working flic in place of

@@ -334,16 +334,19 @@ TEST_F(Browse, LongNamesAreShownShortenedAndChosenWhole) {
   for (const Case& c : cases)
     EXPECT_EQ(ShortenedName(c.name, c.chars, c.keep), c.shown) << c.name;
 
-  const std::string long_name = std::string(120, 'w') + " cycle";
-  Touch(top_ / (long_name + ".fli"));
+  // Built in place: GCC 12 takes string sums of this length for overruns.
+  std::string long_name(120, 'w');
+  long_name.append(" cycle");
+  std::string file_name = long_name;
+  file_name.append(".fli");
+  Touch(top_ / file_name);
   Open();
   IncrList();
-  ExpectRows({"[..]", ShortenedName(long_name + ".fli", 14, 4)}, 0, 1);
+  ExpectRows({"[..]", ShortenedName(file_name, 14, 4)}, 0, 1);
   Close();
   RunBrowse({{"key Down", "key Enter"}});
   EXPECT_EQ(std::string(savefilebuff), long_name);
-  EXPECT_EQ(FindSourceFile(savefilebuff, "fli"),
-            (top_ / (long_name + ".fli")).string());
+  EXPECT_EQ(FindSourceFile(savefilebuff, "fli"), (top_ / file_name).string());
   GoToDefPath();
 }
 

@@ -88,6 +88,9 @@ TEST_F(Recovery, ALeftFlicIsMendedFromItsWholeFrames) {
       {"the header lost", with_header(three, 77, 9, 0), 3, false},
       {"nothing shot", Bytes(three.begin(), three.begin() + 128), 0, false},
   };
+  // Not even a header: nothing to mend, nothing shot.
+  WriteWholeFile((dir_ / "short.taf").string(), Bytes(40, 0));
+  EXPECT_EQ(MendLeftFlic((dir_ / "short.taf").string()), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string left = (dir_ / "left.taf").string();
