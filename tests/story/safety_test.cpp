@@ -16,19 +16,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "editor/browse/browse.h"
-#include "editor/panels/colors.h"
-#include "editor/panels/fonts.h"
 #include "flic/flic.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
 #include "tests/support/flic_builder.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/process.h"
+#include "tests/support/screen_checks.h"
 
 namespace {
 
@@ -48,8 +43,10 @@ constexpr Spot kFlicLoad{252, 147};
 constexpr Spot kFlicSave{252, 160};
 
 // The message panel, and the browse panel's list rows.
-constexpr int kMsgX = 95, kMsgY = 75, kMsgWidth = 131, kMsgHeight = 51;
+constexpr int kMsgX = celtest::kMessageX, kMsgY = celtest::kMessageY,
+              kMsgWidth = celtest::kMessageWidth, kMsgHeight = celtest::kMessageHeight;
 constexpr int kBrowseX = 90, kBrowseY = 20;
+using celtest::ShowsMessage;
 
 // An input script, written the way a user acts.
 class Script {
@@ -114,23 +111,9 @@ struct Decoded {
 
 Decoded Decode(const Bytes& flic) {
   Decoded d;
-  if (flic.size() < 128) return d;
-  std::memcpy(&d.header, flic.data(), 128);
-  MemScreenPtr screen = aa_alloc_mem_screen();
-  std::memset(screen->pixels, 0, 64000);
-  std::memset(screen->colors, 0, 768);
-  for (size_t at = 128; at + 16 <= flic.size();) {
-    FrameHeader frame;
-    std::memcpy(&frame, flic.data() + at, 16);
-    if (frame.magic != kFrameMagic || frame.size < 16 ||
-        frame.size > flic.size() - at)
-      break;
-    fli_uncomp(*screen, frame,
-               std::span<const uint8_t>(flic).subspan(at + 16, frame.size - 16),
-               false);
-    d.pictures.push_back(celtest::ShownRgb(screen->pixels, screen->colors, 64000));
-    at += frame.size;
-  }
+  if (flic.size() < sizeof d.header) return d;
+  std::memcpy(&d.header, flic.data(), sizeof d.header);
+  d.pictures = celtest::DecodedPictures(flic);
   return d;
 }
 
@@ -161,62 +144,10 @@ Decoded Decode(const Bytes& flic) {
   return ::testing::AssertionSuccess();
 }
 
-// The message panel's two lines as the toolkit draws them, rendered with
-// the editor's own font routines, against a screenshot. The interface's
-// colours follow the palette, so only their pattern counts: every index of
-// the rendering shows as one colour of its own.
-::testing::AssertionResult ShowsMessage(const PngImage& image,
-                                        std::string_view line1,
-                                        std::string_view line2) {
-  if (image.width != 320) return ::testing::AssertionFailure() << "no screenshot";
-  pc::headless::reset();
-  std::memset(pc::vram, 253, pc::kScreenBytes);
-  TextColors = {252, 255};
-  LoadSmallFont(0);
-  const int cw = TextWidth(), ch = TextHeight();
-  auto place = [&](std::string_view line) {
-    return kMsgX + (kMsgWidth - static_cast<int>(line.size()) * cw) / 2 + 1;
-  };
-  if (!line1.empty()) TypeText(place(line1), kMsgY + 10, line1);
-  if (!line2.empty()) TypeText(place(line2), kMsgY + ch + 14, line2);
-  std::map<int, uint32_t> colour_of;
-  std::map<uint32_t, int> index_of;
-  for (int y = 82; y <= 103; ++y)
-    for (int x = 102; x <= 218; ++x) {
-      const int index = pc::vram[y * 320 + x];
-      const uint32_t colour = image.At(x, y);
-      const auto [a, new_index] = colour_of.emplace(index, colour);
-      const auto [b, new_colour] = index_of.emplace(colour, index);
-      if (a->second != colour || b->second != index)
-        return ::testing::AssertionFailure()
-               << "the message panel does not say " << line1 << " / " << line2;
-    }
-  return ::testing::AssertionSuccess();
-}
-
-// Row r of the browse list shows `text` (not highlighted), in whatever
-// two colours the interface has taken from the palette.
+// Row r of the browse list shows `text` (not highlighted).
 ::testing::AssertionResult RowShows(const PngImage& image, int row,
                                     const std::string& text) {
-  if (image.width != 320) return ::testing::AssertionFailure() << "no screenshot";
-  pc::headless::reset();
-  std::memset(pc::vram, 0, pc::kScreenBytes);
-  LoadSmallFont(0);
-  const int y = kBrowseY + 15 + 10 * row, x = kBrowseX + 5;
-  ptext(y, x, static_cast<int>(text.size()), text.data(), 255, 252);
-  std::map<int, uint32_t> colour_of;
-  std::map<uint32_t, int> index_of;
-  for (int yy = y; yy < y + TextHeight(); ++yy)
-    for (int xx = x; xx < x + static_cast<int>(text.size()) * TextWidth(); ++xx) {
-      const int index = pc::vram[yy * 320 + xx];
-      const uint32_t colour = image.At(xx, yy);
-      const auto [a, new_index] = colour_of.emplace(index, colour);
-      const auto [b, new_colour] = index_of.emplace(colour, index);
-      if (a->second != colour || b->second != index)
-        return ::testing::AssertionFailure()
-               << "row " << row << " does not show " << text;
-    }
-  return ::testing::AssertionSuccess();
+  return celtest::ShowsText(image, kBrowseX + 5, kBrowseY + 15 + 10 * row, text);
 }
 
 // Outside the message panel the two pictures are the same.

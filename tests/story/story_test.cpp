@@ -149,29 +149,6 @@ class Story : public ::testing::Test {
   int runs_ = 0;
 };
 
-// The picture after each frame of a flic (the ring frame included) as the
-// display shows it, 8-bit RGB.
-std::vector<Bytes> DecodedPictures(const Bytes& flic) {
-  std::vector<Bytes> pictures;
-  MemScreenPtr screen = aa_alloc_mem_screen();
-  std::memset(screen->pixels, 0, 64000);
-  std::memset(screen->colors, 0, 768);
-  for (size_t at = 128; at + 16 <= flic.size();) {
-    FrameHeader frame;
-    std::memcpy(&frame, flic.data() + at, 16);
-    if (frame.magic != kFrameMagic || frame.size < 16 ||
-        frame.size > flic.size() - at)
-      break;
-    fli_uncomp(*screen, frame,
-               std::span<const uint8_t>(flic).subspan(at + 16, frame.size - 16),
-               false);
-    pictures.push_back(
-        celtest::ShownRgb(screen->pixels, screen->colors, 64000));
-    at += frame.size;
-  }
-  return pictures;
-}
-
 // Seen through the built-in palette.
 uint32_t Shown(int index) {
   return celtest::ShownColour(aa_default_colors, index);
@@ -304,7 +281,7 @@ TEST_F(Story, PaintShootSaveLoadAndPlay) {
   EXPECT_EQ(header.flags, 3);
   EXPECT_EQ(header.speed, 5);
   EXPECT_EQ(header.size, file.size());
-  const std::vector<Bytes> decoded = DecodedPictures(file);
+  const std::vector<Bytes> decoded = celtest::DecodedPictures(file);
   ASSERT_EQ(decoded.size(), 4u) << "three frames and the ring frame";
   EXPECT_EQ(decoded[3], decoded[0]) << "the ring frame brings frame 1 back";
 
@@ -427,7 +404,7 @@ TEST_F(Story, AFlicMadeByTheConverterLoadsInTheEditor) {
   const auto made = celtest::RunProgram(convert);
   ASSERT_EQ(made.exit_status, 0) << celtest::Describe(made);
   const Bytes file = celtest::ReadFile(dir_.File("conv.fli"));
-  const std::vector<Bytes> decoded = DecodedPictures(file);
+  const std::vector<Bytes> decoded = celtest::DecodedPictures(file);
   ASSERT_EQ(decoded.size(), 4u);  // three frames and the ring frame
 
   Script load;

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 
 #include "flic/flic.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/trace.h"
 
 namespace celtest {
@@ -120,8 +122,12 @@ Bytes FlicOfPictures(const std::vector<Picture>& pictures, uint16_t speed,
                   ring ? 3 : 0);
 }
 
-std::vector<uint32_t> DecodedCrcs(std::span<const uint8_t> flic) {
-  std::vector<uint32_t> crcs;
+namespace {
+
+// Decodes every frame of `flic` in turn onto one screen (black, all-zero
+// palette at first) and shows the screen after each to `seen`.
+void ForEachDecodedFrame(std::span<const uint8_t> flic,
+                         const std::function<void(const MemScreen&)>& seen) {
   MemScreenPtr screen = aa_alloc_mem_screen();
   std::memset(screen->pixels, 0, 64000);
   std::memset(screen->colors, 0, 768);
@@ -133,10 +139,27 @@ std::vector<uint32_t> DecodedCrcs(std::span<const uint8_t> flic) {
         frame.size > flic.size() - at)
       break;
     fli_uncomp(*screen, frame, flic.subspan(at + 16, frame.size - 16), false);
-    crcs.push_back(ScreenCrc({screen->pixels, 64000}, {screen->colors, 768}));
+    seen(*screen);
     at += frame.size;
   }
+}
+
+}  // namespace
+
+std::vector<uint32_t> DecodedCrcs(std::span<const uint8_t> flic) {
+  std::vector<uint32_t> crcs;
+  ForEachDecodedFrame(flic, [&](const MemScreen& screen) {
+    crcs.push_back(ScreenCrc({screen.pixels, 64000}, {screen.colors, 768}));
+  });
   return crcs;
+}
+
+std::vector<Bytes> DecodedPictures(std::span<const uint8_t> flic) {
+  std::vector<Bytes> pictures;
+  ForEachDecodedFrame(flic, [&](const MemScreen& screen) {
+    pictures.push_back(ShownRgb(screen.pixels, screen.colors, 64000));
+  });
+  return pictures;
 }
 
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {

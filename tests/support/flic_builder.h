@@ -55,6 +55,9 @@ Bytes FlicOfPictures(const std::vector<Picture>& pictures, uint16_t speed,
 // (which starts black with an all-zero palette) and returns the trace CRC
 // of the picture after every frame, the ring frame included.
 std::vector<uint32_t> DecodedCrcs(std::span<const uint8_t> flic);
+// The same pictures as a screenshot shows them: 8-bit RGB, 192000 bytes
+// each.
+std::vector<Bytes> DecodedPictures(std::span<const uint8_t> flic);
 
 // Files.
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes);
