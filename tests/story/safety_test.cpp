@@ -24,6 +24,7 @@
 #include "tests/support/png_reader.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_checks.h"
+#include "tests/story/user_script.h"
 
 namespace {
 
@@ -31,76 +32,18 @@ namespace fs = std::filesystem;
 using celtest::Bytes;
 using celtest::PngImage;
 
-struct Spot {
-  int x, y;
-};
-constexpr Spot kMessageOk{132, 111};
-constexpr Spot kMessageCancel{189, 111};
-constexpr Spot kMainFlic{284, 100};
-constexpr Spot kFlicName{282, 117};
-constexpr Spot kFlicBrowse{252, 131};
-constexpr Spot kFlicLoad{252, 147};
-constexpr Spot kFlicSave{252, 160};
+using celtest::kBrowseX;
+using celtest::kBrowseY;
+using celtest::kFlicBrowse;
+using celtest::kFlicLoad;
+using celtest::kFlicSave;
+using celtest::kMessageCancel;
+using celtest::Script;
 
-// The message panel, and the browse panel's list rows.
+// The message panel's place.
 constexpr int kMsgX = celtest::kMessageX, kMsgY = celtest::kMessageY,
               kMsgWidth = celtest::kMessageWidth, kMsgHeight = celtest::kMessageHeight;
-constexpr int kBrowseX = 90, kBrowseY = 20;
 using celtest::ShowsMessage;
-
-// An input script, written the way a user acts.
-class Script {
- public:
-  Script& Line(const std::string& line) {
-    text_ += line + "\n";
-    return *this;
-  }
-  Script& Settle() { return Line("waitcounts 40"); }
-  Script& Move(int x, int y) {
-    return Line("move " + std::to_string(x) + " " + std::to_string(y));
-  }
-  Script& Click(Spot at, const char* button = "left") {
-    Move(at.x, at.y).Line(std::string("click ") + button);
-    return Settle();
-  }
-  Script& Key(const std::string& name) { return Line("key " + name).Settle(); }
-  Script& Shot(const std::string& file) { return Line("screenshot " + file); }
-  // The start-up message goes away with Enter.
-  Script& Welcome() { return Settle().Key("Enter"); }
-  // A frame of its own: a zigzag across the canvas, kept as <name>.png,
-  // then shot with F5.
-  Script& Frame(const std::string& name, int k) {
-    const int top = 6 + 3 * (k % 20);
-    Move(8, top).Line("press left");
-    for (int i = 1; i <= 8; ++i) Move(i % 2 ? 311 : 8, top + i * 16);
-    Line("release left").Settle();
-    return Shot(name + ".png").Key("F5");
-  }
-  // The main panel and its FLIC panel.
-  Script& FlicPanel() { return Click({100, 100}, "right").Click(kMainFlic); }
-  // The FLIC panel's name field retyped.
-  Script& Name(const std::string& name) {
-    Click(kFlicName);
-    for (int i = 0; i < 16; ++i) Line("key Backspace");
-    return Line("type " + name).Settle().Key("Enter");
-  }
-  // SAVE under `name` from the canvas, the question answered OK, and back
-  // to the canvas.
-  Script& Save(const std::string& name) {
-    return FlicPanel().Name(name).Click(kFlicSave).Key("Enter").Key("Escape").Key(
-        "Escape");
-  }
-  // A row of the browse list clicked twice: highlighted, then acted on.
-  Script& Pick(int row) {
-    const Spot at{120, kBrowseY + 15 + 10 * row + 3};
-    return Click(at).Click(at);
-  }
-
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
 
 // Each frame of a flic decoded, as the display shows it (8-bit RGB), the
 // ring frame included; and the header.

@@ -15,6 +15,7 @@
 #include "tests/support/png_reader.h"
 #include "tests/support/process.h"
 #include "tests/support/trace.h"
+#include "tests/story/user_script.h"
 
 namespace {
 
@@ -29,88 +30,16 @@ const char* const kWorkFiles[] = {
     "listfile.001", "orgobj.001",  "orgobj.002",   "paste.001",
     "f.f"};
 
-// Centres of the buttons the story presses, in screen pixels.
-struct Spot {
-  int x, y;
-};
-constexpr Spot kMessageOk{132, 111};
-constexpr Spot kMessageCancel{189, 111};
-constexpr Spot kMainTools{284, 61};
-constexpr Spot kMainFlic{284, 100};
-constexpr Spot kFlicName{282, 117};  // after the text
-constexpr Spot kFlicLoad{252, 147};
-constexpr Spot kFlicSave{252, 160};
-
-struct ToolButton {
-  const char* name;
-  Spot spot;
-};
-constexpr ToolButton kToolButtons[] = {
-    {"BRUSH", {264, 19}},   {"LINE", {264, 32}},     {"FILL", {264, 58}},
-    {"CIRCLE", {264, 105}}, {"ELLIPSE", {264, 118}}, {"RECT", {264, 131}},
-    {"FILLED", {264, 144}},
-};
+using celtest::kFlicLoad;
+using celtest::kFlicSave;
+using celtest::kMainTools;
+using celtest::kMessageCancel;
+using celtest::kMessageOk;
+using celtest::kToolButtons;
+using celtest::Script;
+using celtest::Spot;
 
 constexpr int kDrawColour = 60;  // the colour a new session draws in
-
-// An input script, written the way a user acts.
-class Script {
- public:
-  Script& Line(const std::string& line) {
-    text_ += line + "\n";
-    return *this;
-  }
-  Script& Wait(int ticks) { return Line("wait " + std::to_string(ticks)); }
-  // Time for the program to take in what was just done; kept short, since
-  // the tracing machine looks at the whole screen at every poll.
-  Script& Settle() { return Line("waitcounts 40"); }
-  Script& Move(int x, int y) {
-    return Line("move " + std::to_string(x) + " " + std::to_string(y));
-  }
-  Script& Click(Spot at, const char* button = "left") {
-    Move(at.x, at.y).Line(std::string("click ") + button);
-    return Settle();
-  }
-  Script& Key(const std::string& name) { return Line("key " + name).Settle(); }
-  Script& Shot(const std::string& file) { return Line("screenshot " + file); }
-
-  // The start-up message goes away with OK.
-  Script& Welcome() { return Settle().Click(kMessageOk); }
-  // F6, a button of the tool panel, Escape.
-  Script& Tool(const char* name) {
-    const auto* b = std::find_if(
-        std::begin(kToolButtons), std::end(kToolButtons),
-        [&](const ToolButton& t) { return std::string(t.name) == name; });
-    return Key("F6").Click(b->spot).Key("Escape");
-  }
-  // Press at the first point, move through the others, release.
-  Script& Stroke(std::vector<Spot> points) {
-    Move(points[0].x, points[0].y).Line("press left");
-    for (size_t i = 1; i < points.size(); ++i) Move(points[i].x, points[i].y);
-    return Line("release left").Settle();
-  }
-  // The rubber band: press at the anchor, move, click to fix.
-  Script& Shape(Spot anchor, Spot to) {
-    Click(anchor);
-    Move((anchor.x + to.x) / 2, (anchor.y + to.y) / 2);
-    return Click(to);
-  }
-  // Right button (main panel), FLIC, the name field retyped.
-  Script& FlicPanelWithName(const std::string& name) {
-    Click({100, 100}, "right").Click(kMainFlic).Click(kFlicName);
-    for (int i = 0; i < 9; ++i) Key("Backspace");
-    return Line("type " + name).Settle().Key("Enter");
-  }
-  // Escape, a look at the exit question, OK.
-  Script& Quit(const std::string& shot) {
-    return Key("Escape").Shot(shot).Click(kMessageOk);
-  }
-
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
 
 class Story : public ::testing::Test {
  protected:
