@@ -286,7 +286,9 @@ void set_termination_handler(void (*handler)(int)) {
   termination_handler = handler;
   // A signal from before belongs to no handler of now.
   termination_pending = 0;
-  detail::install_exit_handlers();
+  // The backend first: the exit handler that closes it must come after it,
+  // so that it runs before the backend itself is gone.
+  choose();
 }
 
 void end_by_signal(int sig) {

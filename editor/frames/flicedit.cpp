@@ -203,9 +203,10 @@ bool EndRebuild(const Rollback& saved, int frames) {
   if (wrapped == 0) {
     // A ring frame in the tail no longer matches: it goes, so that nothing
     // after the frames could pass for one of them.
+    // The frames before the change end where the rebuild began.
     const int32_t here = dos_tell(outfile);
-    const int32_t end = FramesEnd(
-        outfile, static_cast<int32_t>(fliheader.first_frame_offset), frames);
+    const int32_t end =
+        FramesEnd(outfile, saved.start, frames - saved.frames_before);
     if (end > 0) static_cast<void>(SetFileLength(outfile, end));
     dos_seek(outfile, std::min(here, FileLength(outfile)), 0);
   }
