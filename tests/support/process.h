@@ -19,6 +19,9 @@ struct RunOptions {
   std::string stdin_text;
   std::string cwd;  // empty: this process's
   double timeout_seconds = 30;
+  // When set, the child is killed as soon as this file exists: a script
+  // that leaves its program waiting ends with writing it.
+  std::string stop_when_exists;
   // Takes root's power to open any file away from the child, so that file
   // permissions count for it as they do for a user.
   bool file_permissions_apply = false;
@@ -34,6 +37,7 @@ struct RunResult {
   int exit_status = -1;  // -1 unless the program exited
   int signal = 0;        // the signal that ended it, if any
   bool timed_out = false;  // killed after the timeout
+  bool stopped = false;    // killed once `stop_when_exists` appeared
   std::string out;
   std::string err;
 };
