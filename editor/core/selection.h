@@ -48,7 +48,9 @@ struct SelectedRect {
 // the screen's 64000 pixels as they are (it repairs the crosshair);
 // `rect_copy`, a block that takes a whole-screen bitmap, always holds the
 // clean pixels under the current rectangle (a getimage bitmap) and puts
-// them back when the rectangle moves or the selection ends. The pointer is
+// them back when the rectangle moves or the selection ends. `clean` is read
+// only in the crosshair phase, before `rect_copy` is first written, so the
+// two may share one block (GET keeps both in image_buffer). The pointer is
 // shown throughout; the panels are the caller's business.
 //
 // True when a left press fixed the rectangle: `rect` is it and
