@@ -127,7 +127,7 @@ void PasteRoutine() {
   if (WriteBuffer(restore_buffer.get(), 1) != kWorkOk) {
     RestorePanels();
     MouseOn();
-    MessagePanel("ERROR WRITING", "DISK BUFFER");
+    MessagePanel("ERROR WRITING", "HOLD BUFFER");
     return;
   }
   FourWayCursor();

@@ -294,6 +294,23 @@ TEST_F(Clip, PasteCancelledLeavesTheCanvasAndTheUndoImage) {
   }
 }
 
+TEST_F(Clip, NoPasteWhenTheUndoImageCannotBeKept) {
+  Script(Select(100, 100, 130, 120));
+  ASSERT_EQ(ClipIt(0), 0);
+  // The hold file keeps the undo image while the clip floats; without it
+  // the paste would lose the undo image, so it does not start.
+  std::FILE* hold = HoldBufferFile;
+  HoldBufferFile = nullptr;
+  Script({"key Enter", Move(20, 20), "click left"});
+  PasteRoutine();
+  HoldBufferFile = hold;
+  EXPECT_EQ(MsgString1, "ERROR WRITING");
+  EXPECT_EQ(MsgString2, "HOLD BUFFER");
+  EXPECT_EQ(Screen(), Pattern());
+  EXPECT_EQ(UndoImage(), Bytes(kScreenImageBytes, 0x5A));
+  EXPECT_EQ(frame_modified, 0);
+}
+
 TEST_F(Clip, AnEmptyClipPastesNothingButMarksTheFrame) {
   PutScreen(WithZeros(Pattern(), 10, 10, 20, 20));
   const Bytes canvas = Screen();
