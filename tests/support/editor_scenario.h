@@ -24,20 +24,21 @@
 
 namespace editortest {
 
-// Runs the editor in `dir` on `script`. With `left_running` the script
-// ends with the editor still up and it is stopped there (killed at the
-// timeout, or ended by the machine), so its work files stay behind;
-// otherwise it must end by itself with status 0.
+// Runs the editor in `dir` on `script`, which must end it (status 0).
+// With `left_running` the editor is stopped instead, still running, right
+// after the script's last line (a screenshot "stop.png" added here), so
+// that its work files stay behind as they were.
 inline ::testing::AssertionResult RunEditor(const std::string& dir,
                                             const std::string& script,
                                             bool left_running = false) {
-  celtest::WriteText(dir + "/script.txt", script);
+  celtest::WriteText(dir + "/script.txt",
+                     left_running ? script + "screenshot stop.png\n" : script);
   celtest::RunOptions options =
       celtest::HeadlessRun(CELWRIGHT_PATH, dir, dir + "/script.txt");
-  options.timeout_seconds = left_running ? 6 : 60;
+  options.timeout_seconds = 60;
+  if (left_running) options.stop_when_exists = dir + "/stop.png";
   const celtest::RunResult result = celtest::RunProgram(options);
-  const bool ok = left_running ? result.timed_out || result.exit_status == 71
-                               : result.exit_status == 0;
+  const bool ok = left_running ? result.stopped : result.exit_status == 0;
   if (!ok) return ::testing::AssertionFailure() << celtest::Describe(result);
   return ::testing::AssertionSuccess();
 }
