@@ -131,6 +131,130 @@ wait 3
 key F9
 EOF
 
+# The FRAME and EDIT panels on the example's first frame, loaded from the
+# FLIC panel; each effect shown, then taken back with UNDO.
+frame_panel="key F1
+wait 3
+move 286 48
+click left
+wait 3"
+close_panels="key Escape
+wait 3
+key Escape
+wait 3"
+undo="key F7
+wait 3
+move 244 40
+click left
+wait 3
+key Escape
+wait 3"
+backspaces=$(for i in 1 2 3 4 5 6 7 8; do printf 'key Backspace\nwait 1\n'; done)
+rights=$(for i in $(seq 11); do printf 'key Right\nwait 1\n'; done)
+cat > effects.txt <<EOF
+wait 3
+key Enter
+wait 3
+key F1
+wait 3
+move 286 100
+click left
+wait 3
+move 280 117
+click left
+wait 2
+$backspaces
+type EXAMPLE
+wait 2
+key Enter
+wait 2
+move 252 144
+click left
+wait 5
+key Escape
+wait 3
+key Escape
+wait 3
+
+$frame_panel
+move 244 35
+wait 3
+screenshot-pointer $docs/frame-panel.png
+click left
+wait 3
+$close_panels
+screenshot $docs/effect-bmap.png
+$undo
+
+$frame_panel
+move 244 48
+click left
+wait 3
+$close_panels
+screenshot $docs/effect-mirror.png
+$undo
+
+# Pixel unit 6: the knob dragged five pixels right.
+$frame_panel
+move 219 173
+press left
+wait 1
+move 224 173
+wait 1
+release left
+wait 2
+move 244 74
+click left
+wait 3
+$close_panels
+screenshot $docs/effect-pixelate.png
+$undo
+
+# SKEW with the amplitude raised to 12, its box still up.
+$frame_panel
+move 244 87
+click left
+wait 3
+$rights
+wait 3
+screenshot $docs/effect-skew.png
+key Enter
+wait 3
+$close_panels
+$undo
+
+# COPY: the rubber rectangle from (60, 40) followed to (170, 120).
+key F7
+wait 3
+move 244 79
+click left
+wait 3
+move 60 40
+wait 3
+press left
+wait 1
+release left
+wait 1
+move 170 120
+wait 5
+screenshot-pointer $docs/edit-select.png
+click left
+wait 3
+
+# PASTE: the clip floating at (240, 150).
+move 244 92
+click left
+wait 3
+move 240 150
+wait 5
+screenshot-pointer $docs/edit-paste.png
+click left
+wait 3
+key Escape
+wait 3
+key F9
+EOF
+
 cat > player.txt <<EOF
 wait 20
 screenshot-pointer $docs/celview.png
@@ -141,7 +265,9 @@ EOF
 # comes: give up rather than hang.
 CEL_BACKEND=headless CEL_SCRIPT=editor.txt timeout 60 "$celwright"
 cp "$example" example.fli
+CEL_BACKEND=headless CEL_SCRIPT=effects.txt timeout 60 "$celwright"
 CEL_BACKEND=headless CEL_SCRIPT=player.txt timeout 60 "$celview" example.fli
 
 ls -l "$docs"/editor-start.png "$docs"/tool-panel.png "$docs"/main-panel.png \
-  "$docs"/celview.png
+  "$docs"/celview.png "$docs"/frame-panel.png "$docs"/effect-*.png \
+  "$docs"/edit-*.png

@@ -10,15 +10,21 @@
 #           allocator (program), tool and colour (drawing), mouse and
 #           cursors (mouse), shapes and waits (shapes), keys, the two timers
 #           (timers), flash frame (flash), text cursor (text_cursor), undo
-#           image (undo), work files and configuration (workfiles), the
-#           after-shoot background (background).
+#           image (undo), work files, the paste buffer and configuration
+#           (workfiles), the after-shoot background (background), and the
+#           crosshair and rubber-rectangle selection (selection) that CUT,
+#           COPY and the objects' GET share.
 #   tools   the drawing tools.
 #   pcx     PCX pictures.
 #   palette reference palettes and interface colours.
 #   browse  the browse panel and the browsing position of the file panels.
 #   frames  the working flic: frame store, flic-editing helpers, insert and
 #           delete, the FLIC panel and playback.
-#   image, objects, edit   places kept for the subsystems still to come.
+#   image   the pixel transforms as plain functions over pictures, the
+#           canvas effects and the FRAME panel (which holds INSERT and
+#           DELETE of frames).
+#   objects a place kept for the subsystem still to come.
+#   edit    the EDIT panel: cut, copy and paste (ERASE is image's).
 #   shell   start-up, main loop, keys, resets, exit, command panels.
 # A folder may include only folders below it. A new folder goes into this
 # list at the place its includes allow.

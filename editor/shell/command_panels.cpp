@@ -16,8 +16,10 @@
 #include "editor/core/mouse.h"
 #include "editor/core/shapes.h"
 #include "editor/core/workfiles.h"
+#include "editor/edit/edit_panel.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
+#include "editor/image/frame_panel.h"
 #include "editor/panels/colors.h"
 #include "editor/panels/events.h"
 #include "editor/panels/fonts.h"
@@ -138,9 +140,9 @@ int16_t MakeMainPanel() {
     int x, y, width;
   };
   const std::array<Button, 13> buttons = {{
-      {"EDIT", nullptr, 9, 16, kButtonWidth},
+      {"EDIT", EditRoutine, 9, 16, kButtonWidth},
       {"COLORS", nullptr, 9, 29, kButtonWidth},
-      {"FRAME", nullptr, 9, 42, kButtonWidth},
+      {"FRAME", ImageRoutine, 9, 42, kButtonWidth},
       {"TOOLS", ToolsRoutine, 9, 55, kButtonWidth},
       {"OBJECTS", nullptr, 9, 68, kButtonWidth},
       {"BKGRND", EffectsRoutine, 9, 81, kButtonWidth},

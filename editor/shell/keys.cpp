@@ -6,6 +6,7 @@
 #include "editor/core/keys.h"
 #include "editor/core/mouse.h"
 #include "editor/core/text_cursor.h"
+#include "editor/edit/edit_panel.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/panels/events.h"
@@ -45,7 +46,7 @@ const std::array<KeyAction, 12> kKeyTable = {{
     {pc::kKeyF4, Before::panel, PlayRoutine},
     {pc::kKeyF5, Before::cursor, ShootRoutine},
     {pc::kKeyF6, Before::cursor, ToolsRoutine},
-    {pc::kKeyF7, Before::cursor, nullptr},  // the edit panel
+    {pc::kKeyF7, Before::cursor, EditRoutine},
     {pc::kKeyF8, Before::cursor, nullptr, true},  // the dropper
     {pc::kKeyF9, Before::nothing, QuitAtOnce},
     {pc::kKeyLeft, Before::nothing, MainPrevRoutine},

@@ -10,6 +10,7 @@
 #include "editor/core/mouse.h"
 #include "editor/core/program.h"
 #include "editor/core/workfiles.h"
+#include "editor/edit/clip.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/palette/palette.h"
@@ -97,8 +98,9 @@ void ResetAllRoutine() {
   // The work files are made anew by their names, where the editor started;
   // the FLIC panel may stand in the browsing directory.
   GoToDefPath();
-  // The paste buffer and objects join here once they are part of the
-  // program.
+  // Nothing to paste; "paste.001" itself stays until exit. Objects join
+  // here once they are part of the program.
+  ResetPasteBuffer();
   std::memcpy(default_map, system_map, kPaletteBytes);
   ResetBuffers();
   ResetFiles(1);

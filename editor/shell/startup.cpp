@@ -12,7 +12,9 @@
 #include "editor/core/mouse.h"
 #include "editor/core/program.h"
 #include "editor/core/workfiles.h"
+#include "editor/edit/edit_panel.h"
 #include "editor/frames/flicfiles.h"
+#include "editor/image/frame_panel.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
@@ -72,8 +74,8 @@ const std::array<PanelMaker, 16> kPanelMakers = {{
     {nullptr, "Error - cannot create palette panel\n"},  // colour panel
     {nullptr, "Error - cannot create palette panel\n"},  // palette grid
     {MakeToolPanel, "Error - cannot create tool panel\n"},
-    {nullptr, "Error - cannot create image panel\n"},
-    {nullptr, "Error - cannot create edit panel\n"},
+    {MakeImagePanel, "Error - cannot create image panel\n"},
+    {MakeEditPanel, "Error - cannot create edit panel\n"},
     {MakeSetupPanel, "Error - cannot create setup panel\n"},
     {MakeOptionsPanel, "Error - cannot create options panel\n"},
     {nullptr, "Error - cannot create objects panel 1\n"},

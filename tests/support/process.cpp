@@ -112,15 +112,15 @@ RunResult RunProgram(const RunOptions& options) {
           std::chrono::duration<double>(options.timeout_seconds));
 
   while (out.read_end >= 0 || err.read_end >= 0) {
-    if (!options.stop_when_exists.empty() &&
-        ::access(options.stop_when_exists.c_str(), F_OK) == 0) {
-      result.stopped = true;
-      ::kill(pid, SIGKILL);
-      break;
-    }
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) {
       result.timed_out = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    if (!options.stop_when_exists.empty() &&
+        ::access(options.stop_when_exists.c_str(), F_OK) == 0) {
+      result.stopped = true;
       ::kill(pid, SIGKILL);
       break;
     }
@@ -134,6 +134,7 @@ RunResult RunProgram(const RunOptions& options) {
     add(in.write_end, POLLOUT);
     int ms = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
+    // The file is looked for between short waits.
     if (!options.stop_when_exists.empty()) ms = std::min(ms, 20);
     if (::poll(fds, count, ms) < 0 && errno != EINTR) break;
     for (int i = 0; i < count; ++i) {

@@ -19,9 +19,6 @@ struct RunOptions {
   std::string stdin_text;
   std::string cwd;  // empty: this process's
   double timeout_seconds = 30;
-  // When set, the child is killed as soon as this file exists: a script
-  // that leaves its program waiting ends with writing it.
-  std::string stop_when_exists;
   // Takes root's power to open any file away from the child, so that file
   // permissions count for it as they do for a user.
   bool file_permissions_apply = false;
@@ -29,6 +26,10 @@ struct RunOptions {
   // its own), so that not even root can write there. A child that cannot
   // have one exits with kNoReadOnlyMount before the program starts.
   std::string read_only_dir;
+  // A file whose appearance stops the child at once (killed, so that it
+  // leaves everything as it was at that moment): a script's last
+  // screenshot, say. Empty: none.
+  std::string stop_when_exists;
 };
 
 constexpr int kNoReadOnlyMount = 124;
@@ -37,7 +38,7 @@ struct RunResult {
   int exit_status = -1;  // -1 unless the program exited
   int signal = 0;        // the signal that ended it, if any
   bool timed_out = false;  // killed after the timeout
-  bool stopped = false;    // killed once `stop_when_exists` appeared
+  bool stopped = false;    // killed once stop_when_exists appeared
   std::string out;
   std::string err;
 };
