@@ -8,6 +8,8 @@
 #include "editor/core/workfiles.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
+#include "editor/palette/colorpanel.h"
+#include "editor/palette/paledit.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
 #include "editor/shell/command_panels.h"
@@ -39,6 +41,8 @@ void Cleanup() {
   ReleaseCanvas();
   DestroyCommandPanels();
   DestroyFilesPanels();
+  DestroyColorPanels();
+  DestroyPalEditPanel();
   DestroyBrowsePanels();
   DestroyPanel(EffectsPanel);
   EffectsPanel = nullptr;

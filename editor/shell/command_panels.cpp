@@ -18,6 +18,7 @@
 #include "editor/core/workfiles.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
+#include "editor/palette/colorpanel.h"
 #include "editor/panels/colors.h"
 #include "editor/panels/events.h"
 #include "editor/panels/fonts.h"
@@ -139,7 +140,7 @@ int16_t MakeMainPanel() {
   };
   const std::array<Button, 13> buttons = {{
       {"EDIT", nullptr, 9, 16, kButtonWidth},
-      {"COLORS", nullptr, 9, 29, kButtonWidth},
+      {"COLORS", ColorRoutine, 9, 29, kButtonWidth},
       {"FRAME", nullptr, 9, 42, kButtonWidth},
       {"TOOLS", ToolsRoutine, 9, 55, kButtonWidth},
       {"OBJECTS", nullptr, 9, 68, kButtonWidth},
