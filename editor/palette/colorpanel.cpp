@@ -316,9 +316,11 @@ void GetColorRoutine() {
   DropperCursor();
   int x = 0, y = 0;
   int16_t key = 0;
-  while (MouseStat(x, y) == kNoButton && key != pc::kKeyEscape)
+  // The reading that ends the wait is the one acted on: a quick click may
+  // be over by the next.
+  int buttons = kNoButton;
+  while ((buttons = MouseStat(x, y)) == kNoButton && key != pc::kKeyEscape)
     if (pc::key_waiting()) key = GetKey();
-  const int buttons = MouseStat(x, y);
   FlushMouse();
   MouseOff();
   // The right button or Escape leaves the colour as it was.
