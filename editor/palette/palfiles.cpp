@@ -97,15 +97,12 @@ void LoadPalFile() {
   if (file == nullptr) return;
   // A longer file gives its first 768 bytes, a shorter one only the
   // entries it holds.
-  std::array<uint8_t, kPaletteBytes> bytes{};
-  const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+  const size_t read = ReadPalFile(file, aa_colors);
   std::fclose(file);
   if (read == 0) {
     FileError();
     return;
   }
-  // Components are six bits, as the colour registers take them.
-  for (size_t i = 0; i < read; ++i) aa_colors[i] = bytes[i] & 0x3F;
   MouseOff();
   ClearPanels();
   aa_set_colors(0, 256, aa_colors);
@@ -114,6 +111,13 @@ void LoadPalFile() {
   SetInterfaceColors();
   RestorePanels();
   MouseOn();
+}
+
+size_t ReadPalFile(std::FILE* file, std::span<uint8_t, kPaletteBytes> palette) {
+  std::array<uint8_t, kPaletteBytes> bytes{};
+  const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+  for (size_t i = 0; i < read; ++i) palette[i] = bytes[i] & 0x3F;
+  return read;
 }
 
 void SavePalFile() {

@@ -4,10 +4,13 @@
 // loads and saves them in the browsing directory.
 
 #include <cstdint>
+#include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "editor/browse/browse.h"
 #include "editor/panels/panel.h"
+#include "flic/flic.h"
 
 constexpr std::string_view kPaletteExtension = "CWP";
 
@@ -23,4 +26,9 @@ void PalFilesRoutine();  // FILES
 void PalFilesInit();
 void BrowsePalRoutine();  // BROWSE
 void LoadPalFile();       // LOAD
+
+// Reads a palette file into `palette`: up to its 768 bytes, each cut to six
+// bits as the colour registers take them; bytes past what the file holds
+// keep their values. The number of bytes read.
+size_t ReadPalFile(std::FILE* file, std::span<uint8_t, kPaletteBytes> palette);
 void SavePalFile();       // SAVE
