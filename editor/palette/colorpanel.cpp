@@ -126,12 +126,6 @@ bool PaletteKey(int16_t key) {
   return key == pc::kKeyEscape;
 }
 
-Control* PushButton(Panel* panel, PanelRoutine routine, int y,
-                    std::string_view label) {
-  return MakeControl(panel, routine, nullptr, 9, y, 50, 12, 0, 0, 0, nullptr,
-                     label, 0, kPushButton, 0, 0);
-}
-
 }  // namespace
 
 // ---- The COLORS panel -----------------------------------------------------------
@@ -140,19 +134,13 @@ int16_t MakeColorPanel() {
   ColorPanel = MakePanel(210, 32, 68, 72, 2, "COLORS", kPopupPanel, ColorInit,
                          nullptr, nullptr, HandCursor);
   if (ColorPanel == nullptr) return 0;
-  struct Button {
-    std::string_view label;
-    PanelRoutine routine;
-    int y;
-  };
-  const std::array<Button, 4> buttons = {{
-      {"PALETTE", PaletteRoutine, 13},
-      {"GET", GetColorRoutine, 26},
-      {"MIX", MixRoutine, 39},
-      {"FILES", PalFilesRoutine, 52},
+  const std::array<PushButtonSpec, 4> buttons = {{
+      {"PALETTE", PaletteRoutine, 9, 13, 50, 12},
+      {"GET", GetColorRoutine, 9, 26, 50, 12},
+      {"MIX", MixRoutine, 9, 39, 50, 12},
+      {"FILES", PalFilesRoutine, 9, 52, 50, 12},
   }};
-  for (const Button& b : buttons)
-    if (PushButton(ColorPanel, b.routine, b.y, b.label) == nullptr) return 0;
+  if (!MakePushButtons(ColorPanel, buttons)) return 0;
   return MakePalFilesPanel();
 }
 

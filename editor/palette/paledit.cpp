@@ -116,6 +116,22 @@ void RedrawPanelsBelow() {
   for (int n = 0; n < PopupCount(); ++n) RedrawPanel(PopupAt(n));
 }
 
+// A reset from the editor: done with the panels down, unless the grid is
+// up (the editor alone is drawn again then); the interface colours are
+// chosen again, and the frame counts as changed.
+void AroundReset(void (*reset)()) {
+  MouseOff();
+  if (!palette_shown) ClearPanels();
+  reset();
+  SetInterfaceColors();
+  if (palette_shown)
+    RedrawPanel(PalEditPanel);
+  else
+    RestorePanels();
+  MouseOn();
+  frame_modified = 1;
+}
+
 Control* RadioButton(PanelRoutine routine, int x, int y, int width,
                      std::string_view label, int state) {
   return MakeControl(PalEditPanel, routine, nullptr, x, y, width, 12, 0, 0, 0,
@@ -158,20 +174,12 @@ int16_t MakePalEditPanel() {
     if (RadioButton(r.routine, r.x, r.y, r.width, r.label,
                     r.mode == link_mode ? 1 : 0) == nullptr)
       return 0;
-  struct Button {
-    std::string_view label;
-    PanelRoutine routine;
-    int y;
-  };
-  const std::array<Button, 3> buttons = {{
-      {"SYS PALETTE", SystemColorRoutine, 8},
-      {"RESET COLOR", ResetColorRoutine, 20},
-      {"RESET PALETTE", ResetPaletteRoutine, 32},
+  const std::array<PushButtonSpec, 3> buttons = {{
+      {"SYS PALETTE", SystemColorRoutine, 224, 8, 85, 12},
+      {"RESET COLOR", ResetColorRoutine, 224, 20, 85, 12},
+      {"RESET PALETTE", ResetPaletteRoutine, 224, 32, 85, 12},
   }};
-  for (const Button& b : buttons)
-    if (MakeControl(PalEditPanel, b.routine, nullptr, 224, b.y, 85, 12, 0, 0, 0,
-                    nullptr, b.label, 0, kPushButton, 0, 0) == nullptr)
-      return 0;
+  if (!MakePushButtons(PalEditPanel, buttons)) return 0;
   return 1;
 }
 
@@ -240,35 +248,17 @@ void SystemColorRoutine() {
 }
 
 void ResetColorRoutine() {
-  MouseOff();
-  if (!palette_shown) ClearPanels();
-  const int i = crnt_color & 0xFF;
-  SetPaletteColor(i, default_map[i * 3], default_map[i * 3 + 1],
-                  default_map[i * 3 + 2]);
-  setcolor(crnt_color);
-  LoadEditorValues();
-  std::memcpy(&aa_colors[i * 3], &default_map[i * 3], 3);
-  SetInterfaceColors();
-  if (palette_shown)
-    RedrawPanel(PalEditPanel);
-  else
-    RestorePanels();
-  MouseOn();
-  frame_modified = 1;
+  AroundReset([] {
+    const int i = crnt_color & 0xFF;
+    SetPaletteColor(i, default_map[i * 3], default_map[i * 3 + 1],
+                    default_map[i * 3 + 2]);
+    setcolor(crnt_color);
+    LoadEditorValues();
+    std::memcpy(&aa_colors[i * 3], &default_map[i * 3], 3);
+  });
 }
 
-void ResetPaletteRoutine() {
-  MouseOff();
-  if (!palette_shown) ClearPanels();
-  PaletteReset();
-  SetInterfaceColors();
-  if (palette_shown)
-    RedrawPanel(PalEditPanel);
-  else
-    RestorePanels();
-  MouseOn();
-  frame_modified = 1;
-}
+void ResetPaletteRoutine() { AroundReset(PaletteReset); }
 
 void PalEditCheck() {
   int16_t r = 0, g = 0, b = 0;

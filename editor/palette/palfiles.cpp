@@ -42,20 +42,12 @@ int16_t MakePalFilesPanel() {
                   kFileNameChars, 0, nullptr, palfilebuff, 1, kTextField, 0,
                   0) == nullptr)
     return 0;
-  struct Button {
-    std::string_view label;
-    PanelRoutine routine;
-    int y;
-  };
-  const std::array<Button, 3> buttons = {{
-      {"BROWSE", BrowsePalRoutine, 27},
-      {"LOAD", LoadPalFile, 40},
-      {"SAVE", SavePalFile, 53},
+  const std::array<PushButtonSpec, 3> buttons = {{
+      {"BROWSE", BrowsePalRoutine, 9, 27, 63, 12},
+      {"LOAD", LoadPalFile, 9, 40, 63, 12},
+      {"SAVE", SavePalFile, 9, 53, 63, 12},
   }};
-  for (const Button& b : buttons)
-    if (MakeControl(PalFilesPanel, b.routine, nullptr, 9, b.y, 63, 12, 0, 0, 0,
-                    nullptr, b.label, 0, kPushButton, 0, 0) == nullptr)
-      return 0;
+  if (!MakePushButtons(PalFilesPanel, buttons)) return 0;
   // A palette chosen on the browse panel goes into the name field.
   SetBrowseField(kPaletteExtension, palfilebuff, sizeof palfilebuff);
   return 1;

@@ -165,31 +165,6 @@ TEST_F(ColourScenario, ColoursFromTheGridAndTheDropperPaint) {
   EXPECT_EQ(Shot("editor.png").At(20, 90), Shown(100));
 }
 
-// The flic frames as a player shows them, pixels and palette.
-struct Shown8 {
-  Bytes pixels, palette;
-};
-std::vector<Shown8> Frames(const Bytes& flic) {
-  std::vector<Shown8> out;
-  MemScreenPtr screen = aa_alloc_mem_screen();
-  std::memset(screen->pixels, 0, 64000);
-  std::memset(screen->colors, 0, 768);
-  for (size_t at = 128; at + 16 <= flic.size();) {
-    FrameHeader frame;
-    std::memcpy(&frame, flic.data() + at, 16);
-    if (frame.magic != kFrameMagic || frame.size < 16 ||
-        frame.size > flic.size() - at)
-      break;
-    fli_uncomp(*screen, frame,
-               std::span<const uint8_t>(flic).subspan(at + 16, frame.size - 16),
-               false);
-    out.push_back({Bytes(screen->pixels, screen->pixels + 64000),
-                   Bytes(screen->colors, screen->colors + 768)});
-    at += frame.size;
-  }
-  return out;
-}
-
 TEST_F(ColourScenario, AnEditedColourIsShotSavedAndPlayedWithIt) {
   // Colour 100 made redder with the red slider, and 218 darkened in RGB
   // mode, in the palette editor over the grid; a stroke of each; shot;
@@ -219,7 +194,7 @@ TEST_F(ColourScenario, AnEditedColourIsShotSavedAndPlayedWithIt) {
   ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
 
   const Bytes flic = celtest::ReadFile(dir_.File("TINTED.fli"));
-  const std::vector<Shown8> frames = Frames(flic);
+  const std::vector<celtest::Picture> frames = celtest::DecodedPictures(flic);
   ASSERT_GE(frames.size(), 1u);
   const Bytes& palette = frames[0].palette;
   // The frame's colour chunk carries the edits.
@@ -241,7 +216,7 @@ TEST_F(ColourScenario, AnEditedColourIsShotSavedAndPlayedWithIt) {
   const celtest::RunResult played =
       Run(CELVIEW_PATH, play, {dir_.File("TINTED.fli")});
   ASSERT_EQ(played.exit_status, 0) << celtest::Describe(played);
-  const uint32_t want = celtest::ScreenCrc(frames[0].pixels, palette);
+  const uint32_t want = celtest::DecodedCrcs(flic)[0];
   bool seen = false;
   for (const celtest::TraceEvent& e : celtest::Presents(
            celtest::ReadTrace(dir_.File("trace.txt"))))
