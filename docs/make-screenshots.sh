@@ -128,6 +128,74 @@ wait 3
 screenshot-pointer $docs/main-panel.png
 key Escape
 wait 3
+
+# The palette grid (F2): colour 100 chosen, two forward colours marked
+key F2
+wait 3
+move 45 155
+click left
+wait 2
+key f
+wait 1
+key Right
+wait 1
+key Right
+wait 1
+key f
+wait 1
+move 45 155
+click left
+wait 3
+screenshot-pointer $docs/palette-grid.png
+
+# Enter: the palette editor over the grid, the pointer on RGB
+key Enter
+wait 3
+move 176 100
+wait 3
+screenshot-pointer $docs/palette-editor.png
+key Escape
+wait 2
+key Escape
+wait 3
+
+# A dark palette loaded from DUSK.CWP on the FILES panel: the panels take
+# the nearest colours it has
+move 160 100
+click right
+wait 3
+move 284 35
+click left
+wait 3
+move 244 90
+click left
+wait 3
+move 232 109
+click left
+wait 2
+key Backspace
+key Backspace
+key Backspace
+key Backspace
+key Backspace
+key Backspace
+key Backspace
+key Backspace
+key Backspace
+type DUSK
+wait 1
+key Enter
+wait 2
+move 205 136
+click left
+wait 3
+screenshot-pointer $docs/palette-files.png
+key Escape
+wait 2
+key Escape
+wait 2
+key Escape
+wait 2
 key F9
 EOF
 
@@ -254,6 +322,11 @@ key Escape
 wait 3
 key F9
 EOF
+# The dark palette of the last pictures: red 0-31, green 0-15 and blue 0-63
+# rising with the index.
+for i in $(seq 0 255); do
+  printf "\\$(printf %03o $((i / 8)))\\$(printf %03o $((i / 16)))\\$(printf %03o $((i / 4)))"
+done > DUSK.CWP
 
 cat > player.txt <<EOF
 wait 20
@@ -270,4 +343,5 @@ CEL_BACKEND=headless CEL_SCRIPT=player.txt timeout 60 "$celview" example.fli
 
 ls -l "$docs"/editor-start.png "$docs"/tool-panel.png "$docs"/main-panel.png \
   "$docs"/celview.png "$docs"/frame-panel.png "$docs"/effect-*.png \
-  "$docs"/edit-*.png
+  "$docs"/edit-*.png "$docs"/palette-grid.png "$docs"/palette-editor.png \
+  "$docs"/palette-files.png

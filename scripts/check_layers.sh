@@ -16,8 +16,11 @@
 #           COPY and the objects' GET share.
 #   tools   the drawing tools.
 #   pcx     PCX pictures.
-#   palette reference palettes and interface colours.
 #   browse  the browse panel and the browsing position of the file panels.
+#   palette the COLORS panel, palette grid, forward colours, palette editor,
+#           palette files and interface colours. Above browse: its FILES
+#           panel runs the browse panel and builds its paths from the
+#           browsing position; browse needs nothing of it.
 #   frames  the working flic: frame store, flic-editing helpers, insert and
 #           delete, the FLIC panel and playback.
 #   image   the pixel transforms as plain functions over pictures, the
@@ -31,7 +34,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(panels core tools pcx palette browse frames image objects edit shell)
+layers=(panels core tools pcx browse palette frames image objects edit shell)
 
 rank_of() {
   local i

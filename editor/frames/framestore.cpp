@@ -173,6 +173,9 @@ int SetFrame(int target, int show) {
   }
   aa_copy_screen(*last_frame, aa_screen);
   aa_set_colors(0, 256, aa_colors);
+  // Every frame may carry its own palette: the panels shown next must stay
+  // readable over it, however the frame was reached.
+  SetInterfaceColors();
   return target;
 }
 

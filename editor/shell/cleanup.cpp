@@ -10,6 +10,8 @@
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/image/frame_panel.h"
+#include "editor/palette/colorpanel.h"
+#include "editor/palette/paledit.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
 #include "editor/shell/command_panels.h"
@@ -43,6 +45,8 @@ void Cleanup() {
   DestroyImagePanel();
   DestroyEditPanel();
   DestroyFilesPanels();
+  DestroyColorPanels();
+  DestroyPalEditPanel();
   DestroyBrowsePanels();
   DestroyPanel(EffectsPanel);
   EffectsPanel = nullptr;

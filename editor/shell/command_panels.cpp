@@ -20,6 +20,7 @@
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/image/frame_panel.h"
+#include "editor/palette/colorpanel.h"
 #include "editor/panels/colors.h"
 #include "editor/panels/events.h"
 #include "editor/panels/fonts.h"
@@ -141,7 +142,7 @@ int16_t MakeMainPanel() {
   };
   const std::array<Button, 13> buttons = {{
       {"EDIT", EditRoutine, 9, 16, kButtonWidth},
-      {"COLORS", nullptr, 9, 29, kButtonWidth},
+      {"COLORS", ColorRoutine, 9, 29, kButtonWidth},
       {"FRAME", ImageRoutine, 9, 42, kButtonWidth},
       {"TOOLS", ToolsRoutine, 9, 55, kButtonWidth},
       {"OBJECTS", nullptr, 9, 68, kButtonWidth},

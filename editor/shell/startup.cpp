@@ -15,6 +15,8 @@
 #include "editor/edit/edit_panel.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/image/frame_panel.h"
+#include "editor/palette/colorpanel.h"
+#include "editor/palette/paledit.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
@@ -71,8 +73,8 @@ struct PanelMaker {
 // The order of creation; each failure stops start-up with its message.
 const std::array<PanelMaker, 16> kPanelMakers = {{
     {MakeMainPanel, "Error - cannot create main panel\n"},
-    {nullptr, "Error - cannot create palette panel\n"},  // colour panel
-    {nullptr, "Error - cannot create palette panel\n"},  // palette grid
+    {MakeColorPanel, "Error - cannot create palette panel\n"},
+    {MakePalettePanel, "Error - cannot create palette panel\n"},
     {MakeToolPanel, "Error - cannot create tool panel\n"},
     {MakeImagePanel, "Error - cannot create image panel\n"},
     {MakeEditPanel, "Error - cannot create edit panel\n"},
@@ -80,7 +82,7 @@ const std::array<PanelMaker, 16> kPanelMakers = {{
     {MakeOptionsPanel, "Error - cannot create options panel\n"},
     {nullptr, "Error - cannot create objects panel 1\n"},
     {nullptr, "Error - cannot create objects panel 2\n"},
-    {nullptr, "Error - cannot create palette editor panel\n"},
+    {MakePalEditPanel, "Error - cannot create palette editor panel\n"},
     {[] { return MakeFilesPanel(ResetAllRoutine); },
      "Error - cannot create files panel\n"},
     {MakeBrowsePanel, "Error - cannot create browse panel\n"},

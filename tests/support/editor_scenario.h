@@ -1,24 +1,18 @@
 #pragma once
 // celwright run whole on the headless machine from a test: input-script
-// pieces for its panels, and what its screenshots should show. Header-only:
-// the support library does not link the editor (the message check draws
-// with the editor's own font routines).
+// pieces for its panels, and what its screenshots should show.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "editor/panels/colors.h"
-#include "editor/panels/fonts.h"
 #include "flic/flic.h"
-#include "platform/headless.h"
 #include "platform/machine.h"
 #include "tests/support/flic_builder.h"
+#include "tests/support/message_shot.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/process.h"
 
@@ -87,38 +81,6 @@ inline std::vector<uint8_t> ShownPicture(const std::vector<uint8_t>& pixels,
   return celtest::ShownRgb(pixels.data(), palette.data(), pc::kScreenBytes);
 }
 
-// The message panel's two lines as the toolkit draws them with the
-// start-up interface colours, rendered here with the editor's own font
-// routines, against the inside of its frame in the screenshot.
-inline ::testing::AssertionResult ShowsMessage(const celtest::PngImage& image,
-                                               std::string_view line1,
-                                               std::string_view line2) {
-  constexpr int kMsgX = 95, kMsgY = 75, kMsgWidth = 131;
-  constexpr int kInsideX1 = 102, kInsideX2 = 218, kInsideY1 = 82,
-                kInsideY2 = 103;
-  constexpr int kFaceColour = 253;
-  pc::headless::reset();
-  std::memset(pc::vram, kFaceColour, pc::kScreenBytes);
-  TextColors = {252, 255};
-  LoadSmallFont(0);
-  const int cw = TextWidth(), ch = TextHeight();
-  auto place = [&](std::string_view line) {
-    return kMsgX + (kMsgWidth - static_cast<int>(line.size()) * cw) / 2 + 1;
-  };
-  if (!line1.empty()) TypeText(place(line1), kMsgY + 10, line1);
-  if (!line2.empty()) TypeText(place(line2), kMsgY + ch + 14, line2);
-  if (image.width != 320 || image.height != 200)
-    return ::testing::AssertionFailure() << "no screenshot";
-  for (int y = kInsideY1; y <= kInsideY2; ++y)
-    for (int x = kInsideX1; x <= kInsideX2; ++x) {
-      const uint32_t want =
-          celtest::ShownColour(aa_default_colors, pc::vram[y * 320 + x]);
-      if (image.At(x, y) != want)
-        return ::testing::AssertionFailure()
-               << "(" << x << ", " << y << ") is " << std::hex << image.At(x, y)
-               << " instead of " << want;
-    }
-  return ::testing::AssertionSuccess();
-}
+using celtest::ShowsMessage;
 
 }  // namespace editortest

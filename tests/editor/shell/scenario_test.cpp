@@ -18,7 +18,7 @@
 #include "flic/flic.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/message_shot.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/process.h"
 #include "tests/support/trace.h"
@@ -26,7 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using editortest::ShowsMessage;
 using Bytes = std::vector<uint8_t>;
 
 // Every file the editor makes in its directory while it runs.
@@ -100,6 +99,8 @@ class ShellScenario : public ::testing::Test {
 
   fs::path dir_;
 };
+
+using celtest::ShowsMessage;
 
 // The title picture as the editor shows it: imgs2.fil decoded here, seen
 // through the built-in palette.
