@@ -69,15 +69,7 @@ void PalFilesInit() {
   MakeRect(x + 6, y + 11, x + 74, y + 67, 1, 0);
 }
 
-void BrowsePalRoutine() {
-  fileext = std::string(kPaletteExtension);
-  GoToSourcePath();
-  PanelHandler(BrowsePanel);
-  MouseOff();
-  GoToDefPath();
-  RedrawPanel(PalFilesPanel);
-  MouseOn();
-}
+void BrowsePalRoutine() { RunBrowsePanel(kPaletteExtension, PalFilesPanel); }
 
 void LoadPalFile() {
   const std::string path = FindSourceFile(FieldName(), kPaletteExtension);
