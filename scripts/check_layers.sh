@@ -15,12 +15,16 @@
 #           crosshair and rubber-rectangle selection (selection) that CUT,
 #           COPY and the objects' GET share.
 #   tools   the drawing tools.
-#   pcx     PCX pictures.
 #   browse  the browse panel and the browsing position of the file panels.
 #   palette the COLORS panel, palette grid, forward colours, palette editor,
 #           palette files and interface colours. Above browse: its FILES
 #           panel runs the browse panel and builds its paths from the
 #           browsing position; browse needs nothing of it.
+#   pcx     PCX pictures (reading, writing, the start-up picture) and the
+#           PCX panel. Above palette and browse: a loaded picture re-picks
+#           the interface colours, and the panel browses like every file
+#           panel. Only image (the FRAME panel's PCX button) and shell (the
+#           start-up picture, RESET ALL) include it.
 #   frames  the working flic: frame store, flic-editing helpers, insert and
 #           delete, the FLIC panel and playback.
 #   image   the pixel transforms as plain functions over pictures, the
@@ -34,7 +38,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(panels core tools pcx browse palette frames image objects edit shell)
+layers=(panels core tools browse palette pcx frames image objects edit shell)
 
 rank_of() {
   local i

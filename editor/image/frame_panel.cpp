@@ -17,6 +17,7 @@
 #include "editor/panels/colors.h"
 #include "editor/panels/events.h"
 #include "editor/panels/fonts.h"
+#include "editor/pcx/pcx_panel.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 
@@ -66,8 +67,6 @@ int16_t MakeImagePanel() {
     PanelRoutine routine;
     int y;
   };
-  // PCX opens the PCX panel once that is part of the program; until then
-  // it does nothing.
   const std::array<Button, 10> buttons = {{
       {"B MAP", BMapRoutine, 14},
       {"L MIRR", LMirrorRoutine, 27},
@@ -78,7 +77,7 @@ int16_t MakeImagePanel() {
       {"V FLIP", VFlipFrame, 92},
       {"INSERT", InsertFrame, 107},
       {"DELETE", DeleteFrame, 120},
-      {"PCX", nullptr, 135},
+      {"PCX", PCXRoutine, 135},
   }};
   for (const Button& b : buttons)
     if (MakeControl(ImagePanel, b.routine, nullptr, 9, b.y, 50, 12, 0, 0, 0,
@@ -87,13 +86,14 @@ int16_t MakeImagePanel() {
   PixelSlider = MakeControl(ImagePanel, PixelBlockRoutine, nullptr, 4, 154, 50,
                             8, 0, kPixelBlockMax - 1, PixelBlock - 1, nullptr,
                             std::string_view(), 0, kHorizSlider, 0, 0);
-  return PixelSlider != nullptr;
+  return PixelSlider != nullptr && MakePCXPanel() == 1;
 }
 
 void DestroyImagePanel() {
   DestroyPanel(ImagePanel);
   ImagePanel = nullptr;
   PixelSlider = nullptr;
+  DestroyPCXPanel();
 }
 
 void ImageRoutine() {

@@ -11,7 +11,7 @@
 extern Panel* ImagePanel;
 extern Control* PixelSlider;  // pixel unit - 1, 0-49
 
-// 1 made, 0 at the first failure.
+// 1 made (with the PCX panel), 0 at the first failure.
 int16_t MakeImagePanel();
 void DestroyImagePanel();
 // Runs the FRAME panel.

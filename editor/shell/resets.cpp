@@ -17,6 +17,7 @@
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
+#include "editor/pcx/pcx_panel.h"
 #include "editor/shell/command_panels.h"
 #include "editor/shell/shell.h"
 #include "editor/tools/tools.h"
@@ -109,8 +110,8 @@ void ResetAllRoutine() {
   ResetOptions();
   ResetEffects();
   ResetPalette();
-  // What the image panel's reset gives back of the browsing position.
-  ResetBrowse();
+  // The browsing position and the PCX panel's name.
+  ResetImage();
   SetNameField("UNTITLED");
   RestorePanels();
   MouseOn();

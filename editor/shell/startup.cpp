@@ -44,16 +44,8 @@ void ShowTitlePicture() {
   if (path.empty()) return;
   std::FILE* file = pc::open_file(path, "rb");
   if (file == nullptr) return;
-  uint8_t palette[kPaletteBytes];
-  if (std::fseek(file, -static_cast<long>(kPaletteBytes), SEEK_END) == 0 &&
-      std::fread(palette, 1, kPaletteBytes, file) == kPaletteBytes &&
-      std::fseek(file, kPcxHeaderBytes, SEEK_SET) == 0) {
-    std::memcpy(aa_colors, palette, kPaletteBytes);
-    pcx::header.xmax = pc::kScreenWidth - 1;
-    pcx::header.ymax = pc::kScreenHeight - 1;
-    quickunpackpcxfile(file, {image_buffer, pc::kScreenBytes});
+  if (UnpackTitlePicture(file, {image_buffer, pc::kScreenBytes}))
     std::memcpy(pc::vram, image_buffer, pc::kScreenBytes);
-  }
   std::fclose(file);
 }
 
