@@ -3,7 +3,10 @@
 // format's rules alone (never with the editor's writer): each line is
 // bytes-per-line bytes (the pixels, then padding), runs of up to 63 stay
 // inside their line, and only single bytes of 0xC0 and above get a count
-// byte. Header-only.
+// byte. Also what the editor's screen should show of such a picture, and
+// a reader of the 320 x 200 files the editor saves. Header-only.
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -92,6 +95,38 @@ inline PcxPicture PcxPattern(int width, int height, int seed = 1) {
   for (int i = 0; i < 768; ++i)
     p.palette[i] = static_cast<uint8_t>(((i * 37 + seed * 13) % 64) * 4);
   return p;
+}
+
+// The screen after loading it with whole steps: every hstep-th pixel of
+// every vstep-th line, cut at 320 x 200, on index 0.
+inline std::vector<uint8_t> ReducedPcx(const PcxPicture& p, int hstep, int vstep) {
+  std::vector<uint8_t> out(64000, 0);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320 && x < p.width; ++x) {
+      const int sx = x * hstep, sy = y * vstep;
+      if (sx < p.width && sy < p.height)
+        out[y * 320 + x] = p.pixels[static_cast<size_t>(sy) * p.width + sx];
+    }
+  return out;
+}
+
+// The pixels of the first `rows` lines of 320 of a file, read by the
+// format's rules; a run across the end of a row fails the test.
+inline std::vector<uint8_t> DecodePcxRows(const std::vector<uint8_t>& file, int rows) {
+  std::vector<uint8_t> out;
+  size_t at = 128;
+  for (int y = 0; y < rows; ++y) {
+    size_t n = 0;
+    while (n < 320 && at < file.size()) {
+      const uint8_t b = file[at++];
+      const int count = b >= 0xC0 ? b & 0x3F : 1;
+      const uint8_t v = b >= 0xC0 && at < file.size() ? file[at++] : b;
+      EXPECT_LE(n + count, 320u) << "a run crosses the end of row " << y;
+      out.insert(out.end(), count, v);
+      n += count;
+    }
+  }
+  return out;
 }
 
 }  // namespace celtest

@@ -1,14 +1,17 @@
 // celwright itself, headless: the FRAME panel's buttons on a loaded
-// picture, each taken back by UNDO, the pixel-unit slider at its ends, and
-// INSERT, DELETE and PCX on their buttons.
+// picture, each taken back by UNDO, the pixel-unit slider at its ends,
+// INSERT and DELETE on their buttons, and a PCX picture loaded and saved
+// through the PCX panel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "editor/image/transforms.h"
 #include "tests/support/editor_scenario.h"
+#include "tests/support/pcx_writer.h"
 
 namespace imagetest {
 namespace {
@@ -121,27 +124,69 @@ TEST(FramePanelScenario, TheSliderEndsGivePixelUnitsOfOneAndFifty) {
   EXPECT_EQ(editortest::Shot(dir.path, "unit50.png").rgb, ShownPicture(squares, picture.palette));
 }
 
-TEST(FramePanelScenario, InsertAndDeleteAreOnTheirButtonsAndPcxDoesNothingYet) {
+TEST(FramePanelScenario, InsertAndDeleteAreOnTheirButtons) {
   const celtest::TempDir dir;
   const celtest::Picture picture = editortest::WritePictureFlic(dir.path, "pic", 7);
   const std::string script =
       editortest::kStarted + editortest::LoadFlic("PIC") + "screenshot before.png\n" +
-      FrameButton(kPcx) + "wait 3\nscreenshot panel.png\n" + Click(244, 15 + kPcx + 6) +
-      "wait 3\nscreenshot pcx.png\n" +
       // INSERT before frame 1: a new black frame 1 (the after-shoot mode
       // is NONE).
-      Click(244, 15 + kInsert + 6) + "wait 5\n" + kClosePanels + "screenshot inserted.png\n" +
+      FrameButton(kInsert) + "wait 5\n" + kClosePanels + "screenshot inserted.png\n" +
       // DELETE it, answering its question: the picture is frame 1 again.
       FrameButton(kDelete) + "wait 3\nscreenshot question.png\nkey Enter\nwait 5\n" +
       kClosePanels + "screenshot deleted.png\nkey F9\n";
   ASSERT_TRUE(editortest::RunEditor(dir.path, script));
-  EXPECT_EQ(editortest::Shot(dir.path, "pcx.png").rgb, editortest::Shot(dir.path, "panel.png").rgb);
   EXPECT_EQ(editortest::Shot(dir.path, "inserted.png").rgb,
             ShownPicture(Bytes(64000, 0), picture.palette));
   EXPECT_EQ(editortest::Shot(dir.path, "deleted.png").rgb,
             editortest::Shot(dir.path, "before.png").rgb);
   EXPECT_NE(editortest::Shot(dir.path, "question.png").rgb,
             editortest::Shot(dir.path, "inserted.png").rgb);
+}
+
+// PCX opens the PCX panel at (155, 91): its field at (9, 14), BROWSE,
+// LOAD PCX and SAVE PCX at y 27, 40, 53, 63 wide from x 9.
+constexpr int kPcxButtonX = 155 + 9 + 31;
+std::string PcxButton(int y) { return Click(kPcxButtonX, 91 + y + 6); }
+// Out of the PCX panel, the FRAME panel and the main panel.
+const std::string kClosePcx = "key Escape\nwait 3\n" + kClosePanels;
+
+// A picture from another directory, chosen with BROWSE, larger than the
+// screen: loaded reduced with its palette; then the canvas saved as a PCX
+// into the directory browsed.
+TEST(FramePanelScenario, PcxLoadsAPictureFromAnotherDirectoryAndSavesTheCanvas) {
+  const celtest::TempDir dir;
+  std::filesystem::create_directory(dir.path + "/pics");
+  const celtest::PcxPicture sun = celtest::PcxPattern(640, 400, 3);
+  celtest::WriteFile(dir.path + "/pics/SUN.PCX", celtest::WritePcx(sun));
+  // The browse list's second row (y 45-52): "[pics]" beside "..", then
+  // SUN.PCX inside pics; a click highlights, a second one opens or
+  // chooses.
+  const std::string second_row = Click(120, 48) + Click(120, 48);
+  std::string script = editortest::kStarted + FrameButton(kPcx) + "wait 3\n" +
+                       "screenshot pcx_panel.png\n" + PcxButton(27) + second_row +
+                       second_row + PcxButton(40) + "wait 3\nscreenshot question.png\n" +
+                       "key Enter\nwait 5\nscreenshot loaded_panel.png\n" + kClosePcx +
+                       "screenshot loaded.png\n";
+  // SAVE PCX as OUT.
+  script += FrameButton(kPcx) + "wait 3\n" + Click(215, 110);
+  for (int i = 0; i < 9; ++i) script += "key Backspace\nwait 1\n";
+  script += "type OUT\nwait 1\nkey Enter\nwait 2\n" + PcxButton(53) +
+            "wait 3\nkey Enter\nwait 5\n" + kClosePcx + "key F9\n";
+  ASSERT_TRUE(editortest::RunEditor(dir.path, script));
+
+  EXPECT_NE(editortest::Shot(dir.path, "pcx_panel.png").rgb,
+            editortest::Shot(dir.path, "question.png").rgb);
+  EXPECT_TRUE(editortest::ShowsMessage(editortest::Shot(dir.path, "question.png"),
+                                       "SELECTED IMAGE", "WILL BE REDUCED"));
+  Bytes palette(sun.palette);
+  for (uint8_t& c : palette) c >>= 2;
+  const Bytes reduced = celtest::ReducedPcx(sun, 2, 2);
+  EXPECT_EQ(editortest::Shot(dir.path, "loaded.png").rgb, ShownPicture(reduced, palette));
+  const Bytes saved = celtest::ReadFile(dir.path + "/pics/OUT.PCX");
+  ASSERT_EQ(saved.size() > 769u ? saved[saved.size() - 769] : 0, 12);
+  EXPECT_EQ(celtest::DecodePcxRows(saved, 200), reduced);
+  EXPECT_EQ(Bytes(saved.end() - 768, saved.end()), sun.palette);
 }
 
 }  // namespace

@@ -126,37 +126,8 @@ class PcxPanel : public editortest::EditorFixture {
   }
 };
 
-// What the screen shows of a picture loaded with whole steps: every
-// hstep-th pixel of every vstep-th line, cut at 320 x 200, on index 0.
-Bytes Expected(const celtest::PcxPicture& p, int hstep, int vstep) {
-  Bytes out(64000, 0);
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320 && x < p.width; ++x) {
-      const int sx = x * hstep, sy = y * vstep;
-      if (sx < p.width && sy < p.height)
-        out[y * 320 + x] = p.pixels[static_cast<size_t>(sy) * p.width + sx];
-    }
-  return out;
-}
-
-// The lines of a saved file decoded by the format's rules, here and not by
-// the editor's reader.
-Bytes DecodeRows(const Bytes& file, int rows) {
-  Bytes out;
-  size_t at = 128;
-  for (int y = 0; y < rows; ++y) {
-    size_t n = 0;
-    while (n < 320 && at < file.size()) {
-      const uint8_t b = file[at++];
-      const int count = b >= 0xC0 ? b & 0x3F : 1;
-      const uint8_t v = b >= 0xC0 ? file[at++] : b;
-      EXPECT_LE(n + count, 320u) << "a run crosses the end of row " << y;
-      out.insert(out.end(), count, v);
-      n += count;
-    }
-  }
-  return out;
-}
+using celtest::DecodePcxRows;
+using celtest::ReducedPcx;
 
 TEST_F(PcxPanel, SaveWritesTheCanvasAndPaletteAndLoadGivesThemBack) {
   const celtest::Picture picture = celtest::PatternPicture(3);
@@ -180,7 +151,7 @@ TEST_F(PcxPanel, SaveWritesTheCanvasAndPaletteAndLoadGivesThemBack) {
     if (at >= 4 && at != 65) header[at + 1] = static_cast<uint8_t>(value >> 8);
   }
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 128), header);
-  EXPECT_EQ(DecodeRows(file, 200), canvas);
+  EXPECT_EQ(DecodePcxRows(file, 200), canvas);
   // The trailer: 12, then the palette in 8 bits.
   const size_t trailer = file.size() - 769;
   EXPECT_EQ(file[trailer], 12);
@@ -237,7 +208,7 @@ TEST_F(PcxPanel, OnlyPicturesLargerThanTheScreenAskToBeReduced) {
     Load("PIC", c.asks ? std::vector<int>{pc::kKeyEnter} : std::vector<int>{});
     EXPECT_EQ(Shown(), c.asks ? Message("SELECTED IMAGE", "WILL BE REDUCED")
                               : Message("", ""));
-    EXPECT_EQ(Screen(), Expected(picture, c.hstep, c.vstep));
+    EXPECT_EQ(Screen(), ReducedPcx(picture, c.hstep, c.vstep));
     EXPECT_EQ(Palette(), SixBits(picture.palette));
     EXPECT_EQ(frame_modified, 1);
   }
@@ -326,13 +297,13 @@ TEST_F(PcxPanel, UndoAfterLoadGivesBackTheCanvasButNotThePalette) {
   const celtest::Picture before = celtest::PatternPicture(9);
   PutPicture(before);
   Load("SUN");
-  ASSERT_EQ(Screen(), Expected(picture, 1, 1));
+  ASSERT_EQ(Screen(), ReducedPcx(picture, 1, 1));
   UndoRoutine();
   EXPECT_EQ(Screen(), before.pixels);
   EXPECT_EQ(Palette(), SixBits(picture.palette));
   // A second UNDO takes the first back.
   UndoRoutine();
-  EXPECT_EQ(Screen(), Expected(picture, 1, 1));
+  EXPECT_EQ(Screen(), ReducedPcx(picture, 1, 1));
 }
 
 // Pictures as other programs write them.
@@ -348,21 +319,21 @@ TEST_F(PcxPanel, PicturesFromOtherProgramsLoadAsTheyAre) {
     // colour of its own that must not show.
     celtest::PcxPicture p = celtest::PcxPattern(101, 37, 2);
     p.pad = 0xEE;
-    cases.push_back({"101 x 37, 102 bytes a line", p, Expected(p, 1, 1)});
+    cases.push_back({"101 x 37, 102 bytes a line", p, ReducedPcx(p, 1, 1)});
   }
   {
     // A window of a larger picture: xmin and ymin are not 0.
     celtest::PcxPicture p = celtest::PcxPattern(50, 20, 3);
     p.xmin = 100;
     p.ymin = 40;
-    cases.push_back({"at (100, 40)", p, Expected(p, 1, 1)});
+    cases.push_back({"at (100, 40)", p, ReducedPcx(p, 1, 1)});
   }
   {
     // Lines wider than needed, as some programs write them.
     celtest::PcxPicture p = celtest::PcxPattern(200, 100, 4);
     p.bytes_per_line = 256;
     p.pad = 0xEE;
-    cases.push_back({"200 x 100, 256 bytes a line", p, Expected(p, 1, 1)});
+    cases.push_back({"200 x 100, 256 bytes a line", p, ReducedPcx(p, 1, 1)});
   }
   {
     // Encoded data that runs short: the lines that are there, then index
@@ -371,7 +342,7 @@ TEST_F(PcxPanel, PicturesFromOtherProgramsLoadAsTheyAre) {
     celtest::PcxPicture half = p;
     half.height = 120;
     p.encoded_cut = celtest::EncodePcxLines(p).size() - celtest::EncodePcxLines(half).size();
-    Bytes expected = Expected(p, 1, 1);
+    Bytes expected = ReducedPcx(p, 1, 1);
     std::fill(expected.begin() + 120 * 320, expected.end(), 0xFF);
     cases.push_back({"120 of 200 lines", p, expected});
   }
@@ -485,7 +456,7 @@ TEST_F(PcxPanel, TheButtonsBrowseLoadAndSaveInTheBrowsedDirectory) {
   EXPECT_EQ(Palette(), SixBits(picture.palette));
   EXPECT_EQ(frame_modified, 1);
   const Bytes copy = editortest::ReadWholeFile((dir_ / "pics" / "COPY.PCX").string());
-  EXPECT_EQ(DecodeRows(copy, 200), Expected(picture, 1, 1));
+  EXPECT_EQ(DecodePcxRows(copy, 200), ReducedPcx(picture, 1, 1));
   EXPECT_EQ(Shown(), Message("SAVE", "COPY.PCX ?"));
 }
 
