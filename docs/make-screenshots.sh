@@ -320,6 +320,36 @@ click left
 wait 3
 key Escape
 wait 3
+
+# The PCX panel (FRAME, PCX): BROWSE into pictures, SUNSET.PCX chosen,
+# LOAD PCX, the reduce question answered.
+$frame_panel
+move 244 156
+click left
+wait 3
+move 195 124
+click left
+wait 3
+move 120 48
+click left
+wait 2
+click left
+wait 3
+move 120 48
+click left
+wait 3
+screenshot-pointer $docs/pcx-browse.png
+click left
+wait 3
+move 195 137
+click left
+wait 3
+key Enter
+wait 5
+screenshot-pointer $docs/pcx-panel.png
+key Escape
+wait 3
+$close_panels
 key F9
 EOF
 # The dark palette of the last pictures: red 0-31, green 0-15 and blue 0-63
@@ -327,6 +357,30 @@ EOF
 for i in $(seq 0 255); do
   printf "\\$(printf %03o $((i / 8)))\\$(printf %03o $((i / 16)))\\$(printf %03o $((i / 4)))"
 done > DUSK.CWP
+
+# A 640 x 400 PCX picture, as a paint program of the time would write it:
+# bands of 32 pixels, lighter down the picture and across it, in a sunset
+# palette with greys at the top.
+octal() { printf -v o '\\%03o' "$1"; bytes+=$o; }
+word() { octal $(($1 & 255)); octal $(($1 >> 8)); }
+zeros() { for ((z = 0; z < $1; z++)); do bytes+='\000'; done; }
+bytes=''
+octal 10; octal 5; octal 1; octal 8; word 0; word 0; word 639; word 399
+word 640; word 400; zeros 49; octal 1; word 640; word 1; zeros 58
+for ((y = 0; y < 400; y++)); do
+  for ((k = 0; k < 20; k++)); do octal $((0xC0 + 32)); octal $(((y / 4 + k * 12) % 240)); done
+done
+octal 12
+for ((i = 0; i < 256; i++)); do
+  if ((i < 240)); then
+    r=$((20 + i / 6)) g=$((i / 5)) b=$((i < 120 ? 40 - i / 3 : 0))
+  else
+    r=$(((i - 240) * 4)) g=$r b=$r
+  fi
+  octal $((r * 4)); octal $((g * 4)); octal $((b * 4))
+done
+mkdir -p pictures
+printf "$bytes" > pictures/SUNSET.PCX
 
 cat > player.txt <<EOF
 wait 20
@@ -344,4 +398,4 @@ CEL_BACKEND=headless CEL_SCRIPT=player.txt timeout 60 "$celview" example.fli
 ls -l "$docs"/editor-start.png "$docs"/tool-panel.png "$docs"/main-panel.png \
   "$docs"/celview.png "$docs"/frame-panel.png "$docs"/effect-*.png \
   "$docs"/edit-*.png "$docs"/palette-grid.png "$docs"/palette-editor.png \
-  "$docs"/palette-files.png
+  "$docs"/palette-files.png "$docs"/pcx-*.png
