@@ -42,7 +42,8 @@ std::string ShownPath(const std::string& path) {
 
 // A 256-colour picture, one byte a pixel, run-length encoded, that has at
 // least one pixel. Other kinds would come out as noise.
-bool Supported(const PcxHeader& h) {
+bool Supported() {
+  const PcxHeader& h = pcx::header;
   return h.manufacturer == kPcxManufacturer && h.version == kPcxVersion &&
          h.encoding == 1 && h.bits_per_pixel == 8 && h.planes == 1 &&
          PcxWidth() > 0 && PcxHeight() > 0;
@@ -66,7 +67,7 @@ void LoadPicture(std::FILE* file, const std::string& shown) {
     MessagePanel("ERROR READING", shown);
     return;
   }
-  if (!Supported(pcx::header)) {
+  if (!Supported()) {
     MessagePanel("UNSUPPORTED", "PCX FILE");
     return;
   }

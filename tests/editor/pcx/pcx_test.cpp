@@ -236,4 +236,28 @@ TEST(PcxUnpack, PicturesFromOtherWritersDecodeToTheirPixels) {
   }
 }
 
+// The start-up picture: its header is not read, its palette is the last
+// 768 bytes.
+TEST(PcxTitle, TheTitleIs320By200WhateverItsHeaderSays) {
+  pc::headless::reset();
+  celtest::PcxPicture picture = celtest::PcxPattern(320, 200, 6);
+  Bytes file = celtest::WritePcx(picture);
+  celtest::PutPcxWord(file, 8, 9);  // "10 x 10"
+  celtest::PutPcxWord(file, 10, 9);
+  {
+    MemoryStream stream(file);
+    Bytes screen(64000, 0);
+    ASSERT_TRUE(UnpackTitlePicture(stream.file, screen));
+    EXPECT_EQ(screen, picture.pixels);
+    for (int i = 0; i < kPaletteBytes; ++i) ASSERT_EQ(aa_colors[i], picture.palette[i] >> 2);
+  }
+  // Too short for a palette: nothing at all.
+  std::memset(aa_colors, 1, kPaletteBytes);
+  MemoryStream stream(Bytes(file.begin(), file.begin() + 700));
+  Bytes screen(64000, 0);
+  EXPECT_FALSE(UnpackTitlePicture(stream.file, screen));
+  EXPECT_EQ(screen, Bytes(64000, 0));
+  EXPECT_EQ(aa_colors[0], 1);
+}
+
 }  // namespace
