@@ -8,37 +8,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "editor/browse/browse.h"
 #include "editor/core/canvas.h"
 #include "editor/core/mouse.h"
-#include "editor/core/program.h"
-#include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
 #include "editor/pcx/pcx.h"
 #include "editor/pcx/pcx_panel.h"
 #include "flic/flic.h"
+#include "fuzz/editor_support.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
 
 namespace {
-
-bool WriteFile(const char* name, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(name, "wb");
-  if (file == nullptr) return false;
-  const bool whole = size == 0 || std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && whole;
-}
-
-// A script that never runs out: its end would count as a closed window.
-void EndlessScript() {
-  std::string error;
-  if (!pc::headless::set_script("wait 8000000\n", error)) std::abort();
-}
 
 void AsTitlePicture(const uint8_t* data, size_t size) {
   // Exact size, so the sanitizer sees the first byte past the end.
@@ -50,8 +33,8 @@ void AsTitlePicture(const uint8_t* data, size_t size) {
 }
 
 void WithLoadPcx(const uint8_t* data, size_t size) {
-  if (!WriteFile("LOADME.PCX", data, size)) return;
-  EndlessScript();
+  if (!fuzzing::WriteFile("LOADME.PCX", data, size)) return;
+  fuzzing::EndlessScript();
   std::memcpy(aa_colors, aa_default_colors, kPaletteBytes);
   aa_set_colors(0, 256, aa_colors);
   std::memset(pc::vram, 0x5A, pc::kScreenBytes);
@@ -71,21 +54,8 @@ void WithLoadPcx(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  pc::headless::reset();
-  EndlessScript();
-  // The work files and the picture go into a private directory. Relative
-  // paths given to libFuzzer land there too: give it absolute ones.
-  char folder[] = "/tmp/fuzz_pcx_XXXXXX";
-  if (mkdtemp(folder) == nullptr) std::abort();
-  std::filesystem::current_path(folder);
-  defpath = folder;
-  sourcepath.clear();
-
-  pc::set_video_mode(pc::kGraphicsMode);
-  InitMouse();
-  LoadSmallFont(0);
-  std::memcpy(aa_colors, aa_default_colors, kPaletteBytes);
-  SetUpCanvas();
+  // The work files and the picture go into the private directory.
+  fuzzing::EditorInPrivateFolder("fuzz_pcx");
   if (MakeMessagePanel(HandCursor) != 1 || MakePCXPanel() != 1) std::abort();
   return 0;
 }
