@@ -73,22 +73,6 @@ void ShowAngle() {
   TypeText(x + 107, y + 110, std::to_string(object.angle));
 }
 
-// ---- The canvas while the panel is open --------------------------------------
-
-// Puts the canvas kept in "imgfile.001" on the screen (pointer hidden).
-bool ShowCanvas() {
-  if (ReadImageBuffer() != kWorkOk) return false;
-  putimage(0, 0, std::span<const uint8_t>(image_buffer, kScreenImageBytes),
-           COPY_PUT);
-  return true;
-}
-
-// Keeps the screen as the canvas in "imgfile.001".
-bool KeepCanvas() {
-  getimage(0, 0, kMaxX, kMaxY, image_buffer);
-  return WriteImageBuffer() == kWorkOk;
-}
-
 // Back to the object view after a command that could not read the canvas.
 void CanvasUnreadable() {
   DisplayObject(1);
@@ -171,15 +155,6 @@ void PutBack(const Under& under) {
   putimage(under.left, under.top, restore_buffer.get(), COPY_PUT);
 }
 
-void KeepCoordsBox() {
-  getimage(kCoordsLeft, kCoordsTop, kCoordsRight, kCoordsBottom,
-           numrestore.data());
-}
-
-void PutCoordsBoxBack() {
-  putimage(kCoordsLeft, kCoordsTop, numrestore.data(), COPY_PUT);
-}
-
 void StepFrom(void (*step)()) {
   if (fliheader.frame_count == 0) {
     MessagePanel("ANIMATION", "CONTAINS NO FRAMES");
@@ -187,12 +162,12 @@ void StepFrom(void (*step)()) {
   }
   MouseOff();
   ClearPanels();
-  if (!ShowCanvas()) {
+  if (!ShowHeldCanvas()) {
     CanvasUnreadable();
     return;
   }
   step();
-  const bool kept = KeepCanvas();
+  const bool kept = KeepHeldCanvas();
   DisplayObject(1);
   if (!kept) MessagePanel("ERROR WRITING", "IMAGE BUFFER");
 }
@@ -209,6 +184,29 @@ void SliderValue(T& variable, int scale, Spot at) {
 }
 
 }  // namespace
+
+// ---- The canvas while the panel is open ---------------------------------------------
+
+bool ShowHeldCanvas() {
+  if (ReadImageBuffer() != kWorkOk) return false;
+  putimage(0, 0, std::span<const uint8_t>(image_buffer, kScreenImageBytes),
+           COPY_PUT);
+  return true;
+}
+
+bool KeepHeldCanvas() {
+  getimage(0, 0, kMaxX, kMaxY, image_buffer);
+  return WriteImageBuffer() == kWorkOk;
+}
+
+void KeepCoordsBox() {
+  getimage(kCoordsLeft, kCoordsTop, kCoordsRight, kCoordsBottom,
+           numrestore.data());
+}
+
+void PutCoordsBoxBack() {
+  putimage(kCoordsLeft, kCoordsTop, numrestore.data(), COPY_PUT);
+}
 
 // ---- The panel --------------------------------------------------------------------
 
@@ -332,7 +330,7 @@ void ObjectsRoutine() {
       lost = true;
     }
   }
-  if (!KeepCanvas()) {
+  if (!KeepHeldCanvas()) {
     // The canvas stays on the screen; without its file the panel cannot
     // show the object view and give the canvas back.
     RestorePanels();
@@ -345,7 +343,7 @@ void ObjectsRoutine() {
   PanelHandler(ObjectPanel);
   MouseOff();
   ClearPanels();
-  if (!ShowCanvas()) {
+  if (!ShowHeldCanvas()) {
     std::memset(pc::vram, 0, pc::kScreenBytes);
     RestorePanels();
     MouseOn();
@@ -384,7 +382,7 @@ void DisplayCoords(int x, int y, int colour) {
 void GetObjRoutine() {
   MouseOff();
   ClearPanels();
-  if (!ShowCanvas()) {
+  if (!ShowHeldCanvas()) {
     CanvasUnreadable();
     return;
   }
@@ -412,7 +410,7 @@ void PutObjRoutine() {
   if (!object.defined) return;
   MouseOff();
   ClearPanels();
-  if (!ShowCanvas()) {
+  if (!ShowHeldCanvas()) {
     CanvasUnreadable();
     return;
   }
@@ -469,7 +467,7 @@ void PutObjRoutine() {
     // The canvas before this PUT is the undo image from now on.
     getimage(0, 0, kMaxX, kMaxY, restore_buffer.get());
     putimg(x, y, picture);
-    kept = KeepCanvas();
+    kept = KeepHeldCanvas();
     frame_modified = 1;
   } else if (ReadBuffer(restore_buffer.get(), 1) != kWorkOk) {
     // The old undo image is gone; one of the canvas itself at least
@@ -539,14 +537,14 @@ void ObjShootRoutine() {
     return;
   MouseOff();
   ClearPanels();
-  if (!ShowCanvas()) {
+  if (!ShowHeldCanvas()) {
     CanvasUnreadable();
     return;
   }
   // A shot that fails leaves the flic whole (the frame store's rule) and
   // the canvas unshot in its file.
   bool kept = true;
-  if (ShootIt()) kept = KeepCanvas();
+  if (ShootIt()) kept = KeepHeldCanvas();
   DisplayObject(1);
   SetTimer(flash_interval);
   if (!kept) MessagePanel("ERROR WRITING", "IMAGE BUFFER");

@@ -33,6 +33,14 @@ int16_t ObjectLoadedVerify();
 void DisplayObject(int flag);
 // "X 099  Y 010" at (2, 2) in `colour`.
 void DisplayCoords(int x, int y, int colour);
+// The screen under the coordinates, kept in numrestore and put back.
+void KeepCoordsBox();
+void PutCoordsBoxBack();
+
+// The canvas the panel holds in "imgfile.001", put on the screen or kept
+// from it (pointer hidden). False when the file cannot be read or written.
+[[nodiscard]] bool ShowHeldCanvas();
+[[nodiscard]] bool KeepHeldCanvas();
 
 // The lower half.
 void GetObjRoutine();
