@@ -382,6 +382,94 @@ done
 mkdir -p pictures
 printf "$bytes" > pictures/SUNSET.PCX
 
+# The OBJECT panel (F3) on the example's first frame: GET marking a
+# rectangle, the panel with the object turned by 30 degrees, PUT moving it
+# in XOR, and the FILES panel.
+cat > objects.txt <<EOF
+wait 3
+key Enter
+wait 3
+key F1
+wait 3
+move 286 100
+click left
+wait 3
+move 280 117
+click left
+wait 2
+$backspaces
+type EXAMPLE
+wait 2
+key Enter
+wait 2
+move 252 144
+click left
+wait 5
+key Escape
+wait 3
+key Escape
+wait 3
+
+key F3
+wait 3
+move 155 141
+click left
+wait 3
+move 120 50
+wait 3
+press left
+wait 1
+release left
+wait 1
+move 200 120
+wait 5
+screenshot-pointer $docs/object-get.png
+click left
+wait 3
+
+# ROTATE by 30: the slider's knob dragged six steps.
+move 147 112
+press left
+wait 1
+move 153 112
+wait 1
+release left
+wait 2
+move 243 56
+click left
+wait 3
+move 186 141
+wait 3
+screenshot-pointer $docs/object-panel.png
+
+# XOR, then PUT moved to (90, 120).
+move 225 156
+click left
+wait 2
+move 186 141
+click left
+wait 3
+move 120 110
+wait 1
+move 90 120
+wait 5
+screenshot-pointer $docs/object-put.png
+click left
+wait 3
+
+move 190 175
+click left
+wait 3
+move 130 110
+wait 3
+screenshot-pointer $docs/object-files.png
+key Escape
+wait 3
+key Escape
+wait 3
+key F9
+EOF
+
 cat > player.txt <<EOF
 wait 20
 screenshot-pointer $docs/celview.png
@@ -393,9 +481,10 @@ EOF
 CEL_BACKEND=headless CEL_SCRIPT=editor.txt timeout 60 "$celwright"
 cp "$example" example.fli
 CEL_BACKEND=headless CEL_SCRIPT=effects.txt timeout 60 "$celwright"
+CEL_BACKEND=headless CEL_SCRIPT=objects.txt timeout 60 "$celwright"
 CEL_BACKEND=headless CEL_SCRIPT=player.txt timeout 60 "$celview" example.fli
 
 ls -l "$docs"/editor-start.png "$docs"/tool-panel.png "$docs"/main-panel.png \
   "$docs"/celview.png "$docs"/frame-panel.png "$docs"/effect-*.png \
   "$docs"/edit-*.png "$docs"/palette-grid.png "$docs"/palette-editor.png \
-  "$docs"/palette-files.png "$docs"/pcx-*.png
+  "$docs"/palette-files.png "$docs"/pcx-*.png "$docs"/object-*.png

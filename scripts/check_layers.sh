@@ -30,7 +30,10 @@
 #   image   the pixel transforms as plain functions over pictures, the
 #           canvas effects and the FRAME panel (which holds INSERT and
 #           DELETE of frames).
-#   objects a place kept for the subsystem still to come.
+#   objects the object: its state and work files, placement in the write
+#           modes, reshaping from the base picture, the OBJECT panel and
+#           object files. Above image (transforms), palette (forward
+#           colours), frames (SHOOT, "<" and ">") and browse.
 #   edit    the EDIT panel: cut, copy and paste (ERASE is image's).
 #   shell   start-up, main loop, keys, resets, exit, command panels.
 # A folder may include only folders below it. A new folder goes into this

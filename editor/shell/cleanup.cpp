@@ -10,6 +10,7 @@
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/image/frame_panel.h"
+#include "editor/objects/object_panel.h"
 #include "editor/palette/colorpanel.h"
 #include "editor/palette/paledit.h"
 #include "editor/panels/message.h"
@@ -43,6 +44,7 @@ void Cleanup() {
   ReleaseCanvas();
   DestroyCommandPanels();
   DestroyImagePanel();
+  DestroyObjectPanels();
   DestroyEditPanel();
   DestroyFilesPanels();
   DestroyColorPanels();

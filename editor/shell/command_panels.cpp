@@ -20,6 +20,7 @@
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/image/frame_panel.h"
+#include "editor/objects/object_panel.h"
 #include "editor/palette/colorpanel.h"
 #include "editor/panels/colors.h"
 #include "editor/panels/events.h"
@@ -145,7 +146,7 @@ int16_t MakeMainPanel() {
       {"COLORS", ColorRoutine, 9, 29, kButtonWidth},
       {"FRAME", ImageRoutine, 9, 42, kButtonWidth},
       {"TOOLS", ToolsRoutine, 9, 55, kButtonWidth},
-      {"OBJECTS", nullptr, 9, 68, kButtonWidth},
+      {"OBJECTS", ObjectsRoutine, 9, 68, kButtonWidth},
       {"BKGRND", EffectsRoutine, 9, 81, kButtonWidth},
       {"FLIC", AnimRoutine, 9, 94, kButtonWidth},
       {"SHOOT", ShootRoutine, 9, 107, kButtonWidth},

@@ -9,6 +9,7 @@
 #include "editor/edit/edit_panel.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
+#include "editor/objects/object_panel.h"
 #include "editor/palette/colorpanel.h"
 #include "editor/panels/events.h"
 #include "editor/shell/command_panels.h"
@@ -43,7 +44,7 @@ const std::array<KeyAction, 12> kKeyTable = {{
     {pc::kKeyEscape, Before::nothing, ExitRoutine},
     {pc::kKeyF1, Before::panel, RunMainPanel},
     {pc::kKeyF2, Before::cursor, PaletteRoutine},
-    {pc::kKeyF3, Before::panel, nullptr},   // the object work
+    {pc::kKeyF3, Before::panel, ObjectsRoutine},
     {pc::kKeyF4, Before::panel, PlayRoutine},
     {pc::kKeyF5, Before::cursor, ShootRoutine},
     {pc::kKeyF6, Before::cursor, ToolsRoutine},

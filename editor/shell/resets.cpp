@@ -13,6 +13,7 @@
 #include "editor/edit/clip.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
+#include "editor/objects/object_panel.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
@@ -99,13 +100,13 @@ void ResetAllRoutine() {
   // The work files are made anew by their names, where the editor started;
   // the FLIC panel may stand in the browsing directory.
   GoToDefPath();
-  // Nothing to paste; "paste.001" itself stays until exit. Objects join
-  // here once they are part of the program.
+  // Nothing to paste; "paste.001" itself stays until exit.
   ResetPasteBuffer();
   std::memcpy(default_map, system_map, kPaletteBytes);
   ResetBuffers();
   ResetFiles(1);
   ResetVariables();
+  ObjectReset();
   ResetTools();
   ResetOptions();
   ResetEffects();

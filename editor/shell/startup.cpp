@@ -15,6 +15,7 @@
 #include "editor/edit/edit_panel.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/image/frame_panel.h"
+#include "editor/objects/object_panel.h"
 #include "editor/palette/colorpanel.h"
 #include "editor/palette/paledit.h"
 #include "editor/palette/palette.h"
@@ -72,7 +73,7 @@ const std::array<PanelMaker, 16> kPanelMakers = {{
     {MakeEditPanel, "Error - cannot create edit panel\n"},
     {MakeSetupPanel, "Error - cannot create setup panel\n"},
     {MakeOptionsPanel, "Error - cannot create options panel\n"},
-    {nullptr, "Error - cannot create objects panel 1\n"},
+    {MakeObjectPanel, "Error - cannot create objects panel 1\n"},
     {nullptr, "Error - cannot create objects panel 2\n"},
     {MakePalEditPanel, "Error - cannot create palette editor panel\n"},
     {[] { return MakeFilesPanel(ResetAllRoutine); },
@@ -146,8 +147,8 @@ void Startup() {
     FatalStop(
         "Error - Mouse disconnected, not installed, or unsupported.\n", 4);
 
-  // The object reset joins here once objects are part of the program.
   ResetTools();
+  ObjectReset();
   ResetOptions();
   ResetEffects();
 

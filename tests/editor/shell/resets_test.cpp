@@ -10,6 +10,8 @@
 #include "editor/core/timers.h"
 #include "editor/core/undo.h"
 #include "editor/frames/flicfiles.h"
+#include "editor/objects/object.h"
+#include "editor/objects/object_panel.h"
 #include "editor/panels/colors.h"
 #include "editor/pcx/pcx_panel.h"
 #include "editor/shell/command_panels.h"
@@ -127,6 +129,11 @@ TEST_F(ShellResets, ResetAllAsksThenGivesBackTheStartingState) {
     sourcepath = "/elsewhere";
     crnt_drive = 4;
     frame_modified = fli_modified = 1;
+    object.defined = 1;
+    object.shrink_pct = 7;
+    object.put_mode = kPutXor;
+    obj_ovr = 0;
+    obj_xor = 1;
     std::fputs("background", backfp);
     std::fflush(backfp);
     std::string error;
@@ -148,6 +155,8 @@ TEST_F(ShellResets, ResetAllAsksThenGivesBackTheStartingState) {
       EXPECT_EQ(default_map[0], 9);
       EXPECT_EQ(frame_modified, 1);
       EXPECT_EQ(fli_modified, 1);
+      EXPECT_EQ(object.defined, 1);
+      EXPECT_EQ(object.put_mode, kPutXor);
       EXPECT_GT(std::filesystem::file_size("bckgrd.bbb"), 0u);
       continue;
     }
@@ -166,6 +175,12 @@ TEST_F(ShellResets, ResetAllAsksThenGivesBackTheStartingState) {
               Bytes(system_map, system_map + kPaletteBytes));
     EXPECT_EQ(frame_modified, 0);
     EXPECT_EQ(fli_modified, 0);
+    // No object; the sliders and the write mode as at start-up.
+    EXPECT_EQ(object.defined, 0);
+    EXPECT_EQ(object.shrink_pct, 50);
+    EXPECT_EQ(object.put_mode, kPutOvr);
+    EXPECT_EQ(obj_ovr, 1);
+    EXPECT_EQ(obj_xor, 0);
     EXPECT_EQ(std::filesystem::file_size("bckgrd.bbb"), 0u);
     EXPECT_EQ(std::filesystem::file_size("anim.taf"), 128u);
   }
