@@ -7,9 +7,14 @@
 #include "editor/core/canvas.h"
 #include "editor/core/program.h"
 #include "editor/core/workfiles.h"
+#include "editor/edit/edit_panel.h"
 #include "editor/frames/flicedit.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
+#include "editor/image/frame_panel.h"
+#include "editor/objects/object_panel.h"
+#include "editor/palette/colorpanel.h"
+#include "editor/palette/paledit.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
 #include "editor/shell/command_panels.h"
@@ -23,7 +28,7 @@ namespace {
 // with its header up to date: true when it was kept.
 bool Release(bool keep) {
   GoToDefPath();
-  pc::remove_file(WorkFilePath("paste.001"));
+  DeletePasteBuffer();
   if (ImageFile != nullptr) {
     std::fclose(ImageFile);
     ImageFile = nullptr;
@@ -44,7 +49,12 @@ bool Release(bool keep) {
   CloseGraphics();
   ReleaseCanvas();
   DestroyCommandPanels();
+  DestroyImagePanel();
+  DestroyObjectPanels();
+  DestroyEditPanel();
   DestroyFilesPanels();
+  DestroyColorPanels();
+  DestroyPalEditPanel();
   DestroyBrowsePanels();
   DestroyPanel(EffectsPanel);
   EffectsPanel = nullptr;

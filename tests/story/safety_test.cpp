@@ -56,7 +56,7 @@ Decoded Decode(const Bytes& flic) {
   Decoded d;
   if (flic.size() < sizeof d.header) return d;
   std::memcpy(&d.header, flic.data(), sizeof d.header);
-  d.pictures = celtest::DecodedPictures(flic);
+  d.pictures = celtest::DecodedRgbPictures(flic);
   return d;
 }
 

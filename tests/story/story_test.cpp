@@ -210,7 +210,7 @@ TEST_F(Story, PaintShootSaveLoadAndPlay) {
   EXPECT_EQ(header.flags, 3);
   EXPECT_EQ(header.speed, 5);
   EXPECT_EQ(header.size, file.size());
-  const std::vector<Bytes> decoded = celtest::DecodedPictures(file);
+  const std::vector<Bytes> decoded = celtest::DecodedRgbPictures(file);
   ASSERT_EQ(decoded.size(), 4u) << "three frames and the ring frame";
   EXPECT_EQ(decoded[3], decoded[0]) << "the ring frame brings frame 1 back";
 
@@ -333,7 +333,7 @@ TEST_F(Story, AFlicMadeByTheConverterLoadsInTheEditor) {
   const auto made = celtest::RunProgram(convert);
   ASSERT_EQ(made.exit_status, 0) << celtest::Describe(made);
   const Bytes file = celtest::ReadFile(dir_.File("conv.fli"));
-  const std::vector<Bytes> decoded = celtest::DecodedPictures(file);
+  const std::vector<Bytes> decoded = celtest::DecodedRgbPictures(file);
   ASSERT_EQ(decoded.size(), 4u);  // three frames and the ring frame
 
   Script load;

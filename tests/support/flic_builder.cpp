@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <stdexcept>
 
@@ -122,12 +121,8 @@ Bytes FlicOfPictures(const std::vector<Picture>& pictures, uint16_t speed,
                   ring ? 3 : 0);
 }
 
-namespace {
-
-// Decodes every frame of `flic` in turn onto one screen (black, all-zero
-// palette at first) and shows the screen after each to `seen`.
-void ForEachDecodedFrame(std::span<const uint8_t> flic,
-                         const std::function<void(const MemScreen&)>& seen) {
+std::vector<Picture> DecodedPictures(std::span<const uint8_t> flic) {
+  std::vector<Picture> pictures;
   MemScreenPtr screen = aa_alloc_mem_screen();
   std::memset(screen->pixels, 0, 64000);
   std::memset(screen->colors, 0, 768);
@@ -139,27 +134,25 @@ void ForEachDecodedFrame(std::span<const uint8_t> flic,
         frame.size > flic.size() - at)
       break;
     fli_uncomp(*screen, frame, flic.subspan(at + 16, frame.size - 16), false);
-    seen(*screen);
+    pictures.push_back({Bytes(screen->pixels, screen->pixels + 64000),
+                        Bytes(screen->colors, screen->colors + 768)});
     at += frame.size;
   }
+  return pictures;
 }
-
-}  // namespace
 
 std::vector<uint32_t> DecodedCrcs(std::span<const uint8_t> flic) {
   std::vector<uint32_t> crcs;
-  ForEachDecodedFrame(flic, [&](const MemScreen& screen) {
-    crcs.push_back(ScreenCrc({screen.pixels, 64000}, {screen.colors, 768}));
-  });
+  for (const Picture& p : DecodedPictures(flic))
+    crcs.push_back(ScreenCrc(p.pixels, p.palette));
   return crcs;
 }
 
-std::vector<Bytes> DecodedPictures(std::span<const uint8_t> flic) {
-  std::vector<Bytes> pictures;
-  ForEachDecodedFrame(flic, [&](const MemScreen& screen) {
-    pictures.push_back(ShownRgb(screen.pixels, screen.colors, 64000));
-  });
-  return pictures;
+std::vector<Bytes> DecodedRgbPictures(std::span<const uint8_t> flic) {
+  std::vector<Bytes> shown;
+  for (const Picture& p : DecodedPictures(flic))
+    shown.push_back(ShownRgb(p.pixels.data(), p.palette.data(), 64000));
+  return shown;
 }
 
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {

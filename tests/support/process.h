@@ -32,6 +32,10 @@ struct RunOptions {
   // fails as on a full disk instead of ending the program.
   uint64_t file_size_limit = 0;
   bool ignore_file_size_signal = false;
+  // A file whose appearance stops the child at once (killed, so that it
+  // leaves everything as it was at that moment): a script's last
+  // screenshot, say. Empty: none.
+  std::string stop_when_exists;
 };
 
 constexpr int kNoReadOnlyMount = 124;
@@ -40,6 +44,7 @@ struct RunResult {
   int exit_status = -1;  // -1 unless the program exited
   int signal = 0;        // the signal that ended it, if any
   bool timed_out = false;  // killed after the timeout
+  bool stopped = false;    // killed once stop_when_exists appeared
   std::string out;
   std::string err;
 };
