@@ -26,13 +26,16 @@ printf 'wait 18\nscreenshot %s/shot.png\nkey Escape\n' "$work" >"$work/view.txt"
 test -s "$work/shot.png"
 celview --version
 
-echo "== the installed editor starts from anywhere with its installed pictures"
+echo "== the installed editor starts from anywhere with its installed pictures and opens the example"
 mkdir "$work/editor"
-printf 'wait 5\nscreenshot %s/editor.png\nkey Enter\nwait 1\nkey F9\n' "$work" >"$work/edit.txt"
+printf 'wait 5\nscreenshot %s/editor.png\nkey Enter\nwait 5\nscreenshot %s/example.png\nkey F9\n' \
+  "$work" "$work" >"$work/edit.txt"
 # Its work files and settings in the scratch folder too, not the user's.
 (cd "$work/editor" && XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" \
-  CEL_BACKEND=headless CEL_SCRIPT="$work/edit.txt" celwright)
+  CEL_BACKEND=headless CEL_SCRIPT="$work/edit.txt" celwright /usr/share/celwright/example.fli)
 test -s "$work/editor.png"
+test -s "$work/example.png"
+celwright --version
 
 echo "== manual pages and the desktop's view of flic files"
 for page in celview celwright celconv; do

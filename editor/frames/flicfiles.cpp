@@ -82,6 +82,10 @@ bool WriteRingFrame() {
   return true;
 }
 
+// The rest of LOAD once `source` is known to exist: asks before the
+// animation under work goes, then takes a whole copy of the file.
+void LoadAnimation(const std::string& source);
+
 }  // namespace
 
 void SetNameField(std::string_view name) {
@@ -146,6 +150,37 @@ void AnimOpenRoutine() {
     MessagePanel(filename, "DOES NOT EXIST");
     return;
   }
+  LoadAnimation(source);
+}
+
+void AnimOpenFile(const std::string& path) {
+  const std::string full = path.starts_with('/') ? path : docpath + "/" + path;
+  const size_t slash = full.rfind('/');
+  const std::string folder = slash == 0 ? std::string("/") : full.substr(0, slash);
+  const std::string base = full.substr(slash + 1);
+  filename = base;
+  // The FLIC panel stands where LOAD of that file would leave it: in its
+  // folder, with its name in the field.
+  if (pc::change_directory(folder)) sourcepath = pc::current_directory();
+  GoToDefPath();
+  std::string stem = base;
+  if (const size_t dot = stem.rfind('.');
+      dot != std::string::npos && pc::same_name(stem.substr(dot + 1), kFlicExtension))
+    stem.resize(dot);
+  if (ValidFileName(stem) && stem.size() <= kNameFieldChars) {
+    std::memcpy(savefilebuff, stem.c_str(), stem.size() + 1);
+    filebuff = stem;
+  }
+  if (base.empty() || !pc::file_exists(full)) {
+    MessagePanel(base, "DOES NOT EXIST");
+    return;
+  }
+  LoadAnimation(full);
+}
+
+namespace {
+
+void LoadAnimation(const std::string& source) {
   if (Frames() > 0 && MessagePanel("DISCARD", "CURRENT ANIMATION ?") != 1)
     return;
   MouseOff();
@@ -207,6 +242,8 @@ void AnimOpenRoutine() {
   frame_modified = 0;
   fli_modified = 0;
 }
+
+}  // namespace
 
 bool SaveWorkingFlic(const std::string& target) {
   const bool saved = (wrapped != 0 || Frames() == 0 || WriteRingFrame()) &&

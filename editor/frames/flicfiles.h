@@ -25,7 +25,7 @@ constexpr const char* kLoadCopyName = "f.f";
 extern Panel* FilesPanel;
 // The animation's name, shown at the top of the main panel.
 extern std::string filebuff;
-// The FLIC panel's name field: up to 8 letters, digits or "_".
+// The FLIC panel's name field: any name ValidFileName takes (it scrolls).
 extern char savefilebuff[kNameFieldChars + 1];
 namespace flicfiles {
 // The name LOAD and SAVE use: savefilebuff + ".fli".
@@ -45,6 +45,10 @@ void DestroyFilesPanels();
 void AnimRoutine();
 void AnimBrowseRoutine();
 void AnimOpenRoutine();  // LOAD
+// LOAD of the file at `path` (relative to the start-up directory), named on
+// the command line: the FLIC panel takes its folder and name as LOAD would
+// have them, and failures give LOAD's messages.
+void AnimOpenFile(const std::string& path);
 void AnimSaveRoutine();  // SAVE
 // Saves the working flic as `target` (finished with its ring frame and
 // header, written whole or not at all, a read-only target refused); false

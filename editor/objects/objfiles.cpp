@@ -51,7 +51,7 @@ int16_t MakeObjFilesPanel() {
                             ObjFilesInit, nullptr, nullptr, HandCursor);
   if (ObjFilesPanel == nullptr) return 0;
   if (MakeControl(ObjFilesPanel, nullptr, nullptr, 9, 15, 63, 11, 0,
-                  kFileNameChars, 0, nullptr, objfilebuff, 1, kTextField, 0,
+                  kFileNameChars, 0, nullptr, objfilebuff, kNameField, kTextField, 0,
                   0) == nullptr)
     return 0;
   const std::array<PushButtonSpec, 3> buttons = {{

@@ -21,7 +21,7 @@
 constexpr std::string_view kObjectExtension = "cwo";
 
 extern Panel* ObjFilesPanel;
-// The name field: up to 8 letters, digits or "_"; "UNTITLED" at start.
+// The name field: any name ValidFileName takes (it scrolls); "UNTITLED" at start.
 extern char objfilebuff[kFileNameChars + 1];
 
 // 1 made, 0 not; called by MakeObjectPanel.

@@ -39,7 +39,7 @@ int16_t MakePalFilesPanel() {
                             PalFilesInit, nullptr, nullptr, HandCursor);
   if (PalFilesPanel == nullptr) return 0;
   if (MakeControl(PalFilesPanel, nullptr, nullptr, 9, 14, 63, 11, 0,
-                  kFileNameChars, 0, nullptr, palfilebuff, 1, kTextField, 0,
+                  kFileNameChars, 0, nullptr, palfilebuff, kNameField, kTextField, 0,
                   0) == nullptr)
     return 0;
   const std::array<PushButtonSpec, 3> buttons = {{

@@ -15,7 +15,7 @@
 constexpr std::string_view kPaletteExtension = "CWP";
 
 extern Panel* PalFilesPanel;
-// The name field: up to 8 letters, digits or "_".
+// The name field: any name ValidFileName takes (it scrolls).
 extern char palfilebuff[kFileNameChars + 1];
 
 // 1 made, 0 not; called by MakeColorPanel.

@@ -110,7 +110,7 @@ int16_t MakePCXPanel() {
                        nullptr, nullptr, HandCursor);
   if (PCXPanel == nullptr) return 0;
   if (MakeControl(PCXPanel, nullptr, nullptr, 9, 14, 63, 11, 0,
-                  kFileNameChars, 0, nullptr, PCXfilebuff, 1, kTextField, 0,
+                  kFileNameChars, 0, nullptr, PCXfilebuff, kNameField, kTextField, 0,
                   0) == nullptr)
     return 0;
   const std::array<PushButtonSpec, 3> buttons = {{

@@ -16,7 +16,7 @@
 constexpr std::string_view kPcxExtension = "PCX";
 
 extern Panel* PCXPanel;
-// The name field: up to 8 letters, digits or "_".
+// The name field: any name ValidFileName takes (it scrolls).
 extern char PCXfilebuff[kFileNameChars + 1];
 
 // 1 made, 0 not; called by MakeImagePanel.

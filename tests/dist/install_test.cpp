@@ -177,9 +177,11 @@ TEST(MimeDatabase, GivesFliAndFlcTheTypeTheEntriesName) {
 
 TEST_F(Install, ManualPagesFormatCleanlyAndTellEveryOption) {
   ASSERT_FALSE(OnPath("man").empty()) << "man is missing: run scripts/setup.sh";
-  // The options each program's --help lists (celwright's to come).
-  const std::map<std::string, std::string> helps = {
-      {"celview", CELVIEW_PATH}, {"celconv", CELCONV_PATH}};
+  // Each program's --help and the fewest options it lists.
+  const std::map<std::string, std::pair<std::string, int>> helps = {
+      {"celview", {CELVIEW_PATH, 6}},
+      {"celconv", {CELCONV_PATH, 6}},
+      {"celwright", {CELWRIGHT_PATH, 2}}};
   for (const auto& p : kPrograms) {
     const std::string page = At("share/man/man1/" + p + ".1.gz");
     // As lintian checks them: groff's warnings on standard error.
@@ -196,7 +198,7 @@ TEST_F(Install, ManualPagesFormatCleanlyAndTellEveryOption) {
     const auto help = helps.find(p);
     if (help == helps.end()) continue;
     celtest::RunOptions options;
-    options.program = help->second;
+    options.program = help->second.first;
     options.args = {"--help"};
     const std::string listed = celtest::RunProgram(options).out;
     const std::regex option("(--[a-z][a-z-]*|/[a-z?])[= ,]");
@@ -206,7 +208,7 @@ TEST_F(Install, ManualPagesFormatCleanlyAndTellEveryOption) {
       std::string name = (*it)[1].str();
       EXPECT_NE(text.find(name), std::string::npos) << p << " does not tell " << name;
     }
-    EXPECT_GE(count, 6) << p << " --help lists too few options:\n" << listed;
+    EXPECT_GE(count, help->second.second) << p << " --help lists too few options:\n" << listed;
   }
 }
 

@@ -21,16 +21,20 @@ namespace editortest {
 // Runs the editor in `dir` on `script`, which must end it (status 0).
 // With `left_running` the editor is stopped instead, still running, right
 // after the script's last line (a screenshot "stop.png" added here), so
-// that its work files stay behind as they were.
+// that its work files stay behind as they were. A `file_size_limit` makes
+// every write that would grow a file past it fail as on a full disk.
 inline ::testing::AssertionResult RunEditor(const std::string& dir,
                                             const std::string& script,
-                                            bool left_running = false) {
+                                            bool left_running = false,
+                                            uint64_t file_size_limit = 0) {
   celtest::WriteText(dir + "/script.txt",
                      left_running ? script + "screenshot stop.png\n" : script);
   celtest::RunOptions options =
       celtest::HeadlessRun(CELWRIGHT_PATH, dir, dir + "/script.txt");
   options.timeout_seconds = 60;
   if (left_running) options.stop_when_exists = dir + "/stop.png";
+  options.file_size_limit = file_size_limit;
+  options.ignore_file_size_signal = file_size_limit != 0;
   const celtest::RunResult result = celtest::RunProgram(options);
   const bool ok = left_running ? result.stopped : result.exit_status == 0;
   if (!ok) return ::testing::AssertionFailure() << celtest::Describe(result);

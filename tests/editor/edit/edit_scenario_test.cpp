@@ -121,7 +121,9 @@ TEST(EditPanelScenario, WholeScreenCutPastedBackAndAClipAtTheCorner) {
 
   // The paste buffer: 8 x 1 x 3 + 6 bytes, the clip's header and pixels,
   // then filler.
-  const Bytes file = celtest::ReadFile(dir.File("paste.001"));
+  const std::vector<std::string> work = celtest::WorkDirectories(dir.path);
+  ASSERT_EQ(work.size(), 1u);
+  const Bytes file = celtest::ReadFile(work[0] + "/paste.001");
   ASSERT_EQ(file.size(), 30u);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{4, 0, 2, 0}));
   for (int r = 0; r < 3; ++r)
@@ -146,36 +148,33 @@ TEST(EditPanelScenario, PasteBeforeAnyCutAndAfterResetAllSaysNotDefined) {
   EXPECT_FALSE(editortest::ShowsMessage(Shot(dir.path, "pasted.png"), "PASTE BUFFER", "NOT DEFINED"));
   EXPECT_TRUE(editortest::ShowsMessage(Shot(dir.path, "reset.png"), "PASTE BUFFER", "NOT DEFINED"));
   // Gone at the end, like every work file.
-  EXPECT_FALSE(fs::exists(dir.File("paste.001")));
+  EXPECT_TRUE(celtest::WorkDirectories(dir.path).empty());
 }
 
 TEST(EditPanelScenario, APasteBufferThatCannotBeWrittenIsReportedAndNothingElseIsLost) {
   const celtest::TempDir dir;
-  // "paste.001" is a directory holding a file of the user's.
-  fs::create_directory(dir.File("paste.001"));
-  celtest::WriteFile(dir.File("paste.001/mine"), Bytes{1, 2, 3});
+  // The clip of the whole screen makes the only work file larger than a
+  // screen's picture and its two size words: a file-size limit between the
+  // two fails that write alone, as a full disk would.
+  constexpr uint64_t kLimit = 64005;
   const std::string script =
       editortest::kStarted + kStrokes + "screenshot before.png\n" + EditButton(kCut) +
-      Select(20, 20, 120, 90) + "wait 3\nscreenshot message.png\nkey Enter\nwait 3\n" + kCloseEdit +
-      "screenshot cut.png\n" + EditButton(kUndo) + kCloseEdit + "screenshot undo.png\n" +
-      EditButton(kPaste) + "wait 3\nscreenshot paste.png\nkey Enter\nwait 3\n" + kCloseEdit +
-      "key F9\n";
-  ASSERT_TRUE(editortest::RunEditor(dir.path, script));
+      Select(0, 0, 319, 199) + "wait 3\nscreenshot message.png\nkey Enter\nwait 3\n" +
+      kCloseEdit + "screenshot cut.png\n" + EditButton(kUndo) + kCloseEdit +
+      "screenshot undo.png\n" + EditButton(kPaste) +
+      "wait 3\nscreenshot paste.png\nkey Enter\nwait 3\n" + kCloseEdit + "key F9\n";
+  ASSERT_TRUE(editortest::RunEditor(dir.path, script, false, kLimit));
   EXPECT_TRUE(editortest::ShowsMessage(Shot(dir.path, "message.png"), "ERROR CREATING", "PASTE BUFFER"));
   // The cut stands and UNDO takes it back.
   const Bytes before = Shot(dir.path, "before.png").rgb;
   const Bytes cut = Shot(dir.path, "cut.png").rgb;
   const uint8_t black[3] = {0, 0, 0};
-  EXPECT_EQ(cut, ShotWithZeros(before, black, 20, 20, 120, 90));
+  EXPECT_EQ(cut, ShotWithZeros(before, black, 0, 0, 319, 199));
   EXPECT_NE(cut, before);
   EXPECT_EQ(Shot(dir.path, "undo.png").rgb, before);
-  // Nothing to paste; the user's directory and file as they were, and no
-  // temporary left beside them.
+  // Nothing to paste, and nothing left behind by the failed write.
   EXPECT_TRUE(editortest::ShowsMessage(Shot(dir.path, "paste.png"), "PASTE BUFFER", "NOT DEFINED"));
-  EXPECT_EQ(celtest::ReadFile(dir.File("paste.001/mine")), (Bytes{1, 2, 3}));
-  for (const auto& entry : fs::directory_iterator(dir.path))
-    EXPECT_EQ(entry.path().filename().string().find(".celwright"), std::string::npos)
-        << entry.path();
+  EXPECT_TRUE(celtest::WorkDirectories(dir.path).empty());
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(ShellResets, ResetAllAsksThenGivesBackTheStartingState) {
     EXPECT_STREQ(savefilebuff, "UNTITLED");
     // The browsing position back where the editor started.
     EXPECT_STREQ(PCXfilebuff, "UNTITLED");
-    EXPECT_EQ(sourcepath, defpath);
+    EXPECT_EQ(sourcepath, docpath);
     EXPECT_EQ(crnt_drive, defdrive);
     EXPECT_EQ(Bytes(default_map, default_map + kPaletteBytes),
               Bytes(system_map, system_map + kPaletteBytes));
