@@ -45,6 +45,7 @@ inline void EditorInPrivateFolder(const char* prefix) {
   if (mkdtemp(folder.data()) == nullptr) std::abort();
   std::filesystem::current_path(folder);
   defpath = folder;
+  docpath = folder;
   sourcepath.clear();
   pc::set_video_mode(pc::kGraphicsMode);
   InitMouse();

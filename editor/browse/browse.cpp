@@ -302,12 +302,18 @@ void SetBrowseField(std::string_view ext, char* field, int size) {
   Fields().push_back({std::string(ext), field, size});
 }
 
+void RunFilePanel(Panel* panel) {
+  GoToSourcePath();
+  PanelHandler(panel);
+  GoToDefPath();
+}
+
 void RunBrowsePanel(std::string_view ext, Panel* caller) {
   fileext = std::string(ext);
   GoToSourcePath();
   PanelHandler(BrowsePanel);
   MouseOff();
-  // The work files are where the editor started.
+  // Back into the editor's own directory, where its work files are.
   GoToDefPath();
   RedrawPanel(caller);
   MouseOn();

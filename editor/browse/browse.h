@@ -74,6 +74,9 @@ void BrowseCancelRoutine();
 // field for it set with SetBrowseField) from the browsing position, then
 // redraws `caller` so that a chosen name shows in its field.
 void RunBrowsePanel(std::string_view ext, Panel* caller);
+// A file panel (FLIC, palette, PCX, object files) runs in the browsing
+// directory, and the editor goes back to its own directory after it.
+void RunFilePanel(Panel* panel);
 
 // The name field a chosen file of type `ext` goes into (case ignored):
 // `size` bytes, NUL included. Each file panel registers its own field when

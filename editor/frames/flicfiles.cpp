@@ -135,9 +135,7 @@ void DestroyFilesPanels() {
 
 void AnimRoutine() {
   SetNameField(filebuff);
-  GoToSourcePath();
-  PanelHandler(FilesPanel);
-  GoToDefPath();
+  RunFilePanel(FilesPanel);
 }
 
 void AnimBrowseRoutine() { RunBrowsePanel("FLI", FilesPanel); }

@@ -71,9 +71,7 @@ void DestroyObjFilesPanel() {
 }
 
 void ObjFilesRoutine() {
-  GoToSourcePath();
-  PanelHandler(ObjFilesPanel);
-  GoToDefPath();
+  RunFilePanel(ObjFilesPanel);
 }
 
 void ObjFilesInit() {
@@ -81,15 +79,7 @@ void ObjFilesInit() {
   MakeRect(x + 6, y + 12, x + 74, y + 68, 1, 0);
 }
 
-void BrowseObjRoutine() {
-  fileext = "CWO";
-  GoToSourcePath();
-  PanelHandler(BrowsePanel);
-  MouseOff();
-  GoToDefPath();
-  RedrawPanel(ObjFilesPanel);
-  MouseOn();
-}
+void BrowseObjRoutine() { RunBrowsePanel("CWO", ObjFilesPanel); }
 
 std::vector<uint8_t> ObjectFileBytes() {
   const std::span<const uint8_t> picture = ObjectPicture();

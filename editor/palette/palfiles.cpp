@@ -59,9 +59,7 @@ void DestroyPalFilesPanel() {
 }
 
 void PalFilesRoutine() {
-  GoToSourcePath();
-  PanelHandler(PalFilesPanel);
-  GoToDefPath();
+  RunFilePanel(PalFilesPanel);
 }
 
 void PalFilesInit() {

@@ -130,9 +130,7 @@ void DestroyPCXPanel() {
 }
 
 void PCXRoutine() {
-  GoToSourcePath();
-  PanelHandler(PCXPanel);
-  GoToDefPath();
+  RunFilePanel(PCXPanel);
 }
 
 void PCXInit() {
