@@ -33,7 +33,7 @@ struct PathMessage {
 // from the base picture, turned by one more ROTATE step or as before.
 void DoObjectStuff();
 
-// Frames per second of PREVIEW: 5 jiffies a frame.
+// Clock counts a PREVIEW frame stays: 5 jiffies, about 70 ms.
 constexpr uint32_t kPreviewFrameCounts = 5 * 65;
 
 // PREVIEW (preview) or GENERATE of `count` frames from frame `start`
