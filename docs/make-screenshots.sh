@@ -479,10 +479,97 @@ EOF
 
 # A script that went wrong can leave a tool waiting for a click that never
 # comes: give up rather than hang.
+# Paths: strokes, an object cut from them, SHRINK and ROTATE, a path drawn
+# with SET PATH, and 8 frames generated from frame 1.
+cat > paths.txt <<EOF
+wait 5
+key Enter
+wait 5
+move 30 150
+press left
+wait 1
+move 120 120
+move 200 100
+release left
+wait 2
+move 60 20
+press left
+wait 1
+move 80 100
+move 100 180
+release left
+wait 2
+key F3
+wait 3
+move 155 141
+click left
+wait 3
+move 70 60
+press left
+wait 1
+release left
+wait 1
+move 109 99
+press left
+wait 1
+release left
+wait 3
+move 153 175
+click left
+wait 3
+move 124 77
+click left
+wait 2
+move 187 90
+click left
+wait 2
+move 193 133
+click left
+wait 1
+key Backspace
+type 1
+key Enter
+wait 2
+move 193 147
+click left
+wait 1
+key Backspace
+type 8
+key Enter
+wait 2
+screenshot-pointer $docs/multi-panel.png
+move 124 112
+click left
+wait 3
+move 40 40
+wait 1
+press left
+wait 1
+EOF
+for i in 1 2 3 4 5 6 7 8 9 10 11 12; do
+  printf 'move %d %d\nwait 1\n' $((40 + 20 * i)) $((40 + 10 * i)) >> paths.txt
+done
+cat >> paths.txt <<EOF
+screenshot-pointer $docs/multi-path.png
+release left
+wait 2
+click left
+wait 3
+move 187 169
+click left
+wait 10
+key Escape
+wait 3
+key Escape
+wait 3
+key F9
+EOF
+
 CEL_BACKEND=headless CEL_SCRIPT=editor.txt timeout 60 "$celwright"
 cp "$example" example.fli
 CEL_BACKEND=headless CEL_SCRIPT=effects.txt timeout 60 "$celwright"
 CEL_BACKEND=headless CEL_SCRIPT=objects.txt timeout 60 "$celwright"
+CEL_BACKEND=headless CEL_SCRIPT=paths.txt timeout 60 "$celwright"
 CEL_BACKEND=headless CEL_SCRIPT=player.txt timeout 60 "$celview" example.fli
 
 ls -l "$docs"/editor-start.png "$docs"/tool-panel.png "$docs"/main-panel.png \

@@ -31,10 +31,15 @@
 #           canvas effects and the FRAME panel (which holds INSERT and
 #           DELETE of frames).
 #   objects the object: its state and work files, placement in the write
-#           modes, reshaping from the base picture, the OBJECT panel and
-#           object files. Above image (transforms), palette (forward
-#           colours), frames (SHOOT, "<" and ">") and browse.
-#   edit    the EDIT panel: cut, copy and paste (ERASE is image's).
+#           modes, reshaping from the base picture, the OBJECT panel,
+#           object files, and the MULTI-FRAME panel (the path, PREVIEW,
+#           GENERATE, REBOUND), which the OBJECT panel opens and whose frames
+#           are the object's, so it lives beside it. Above image
+#           (transforms), palette (forward colours), frames (SHOOT, "<" and
+#           ">", the chop file) and browse.
+#   edit    the EDIT panel: cut, copy and paste (ERASE is image's), and the
+#           BACKGROUND panel, which lays the background with image's
+#           Overlay and Underlay.
 #   shell   start-up, main loop, keys, resets, exit, command panels.
 # A folder may include only folders below it. A new folder goes into this
 # list at the place its includes allow.

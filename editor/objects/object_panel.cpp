@@ -22,6 +22,7 @@
 #include "editor/frames/framestore.h"
 #include "editor/image/effects.h"
 #include "editor/image/transforms.h"
+#include "editor/objects/multi_panel.h"
 #include "editor/objects/object.h"
 #include "editor/objects/objfiles.h"
 #include "editor/panels/colors.h"
@@ -121,22 +122,6 @@ void FlipObject(bool hflip, bool vflip) {
   FinishChange();
 }
 
-// Waits for a mouse button or a key: the buttons, or 0 for a key (read
-// and dropped). The pointer at the press comes back in x (halved) and y.
-int WaitForButtonOrKey(int& x, int& y) {
-  for (;;) {
-    const int buttons = MouseStat(x, y);
-    if (buttons != kNoButton) {
-      x /= 2;
-      return buttons;
-    }
-    if (pc::key_waiting()) {
-      GetKey();
-      return kNoButton;
-    }
-  }
-}
-
 // The canvas under an object of w x h with its hook at (x, y), in
 // restore_buffer while PUT moves the object: from the object's top-left
 // corner to (x + w - 1, y + h - 1), which always covers it.
@@ -184,6 +169,20 @@ void SliderValue(T& variable, int scale, Spot at) {
 }
 
 }  // namespace
+
+int WaitForButtonOrKey(int& x, int& y) {
+  for (;;) {
+    const int buttons = MouseStat(x, y);
+    if (buttons != kNoButton) {
+      x /= 2;
+      return buttons;
+    }
+    if (pc::key_waiting()) {
+      GetKey();
+      return kNoButton;
+    }
+  }
+}
 
 // ---- The canvas while the panel is open ---------------------------------------------
 
@@ -279,10 +278,8 @@ int16_t MakeObjectPanel() {
                     r.state_var, r.label, kModeGroup, kRadioButton, 0,
                     r.state) == nullptr)
       return 0;
-  // MULTI opens the MULTI-FRAME panel once that is part of the program;
-  // until then it does nothing.
   const std::array<Button, 7> frames = {{
-      {"MULTI", nullptr, nullptr, 6, 169, 35, 12},
+      {"MULTI", MultiFrameRoutine, nullptr, 6, 169, 35, 12},
       {"FILES", ObjFilesRoutine, nullptr, 43, 169, 35, 12},
       {"SET HOOK", SetHookRoutine, kNeeds, 80, 169, 56, 12},
       {"<", ObjPrevRoutine, nullptr, 6, 183, 16, 12},
@@ -295,6 +292,7 @@ int16_t MakeObjectPanel() {
 }
 
 void DestroyObjectPanels() {
+  DestroyMultiPanel();
   DestroyObjFilesPanel();
   DestroyPanel(ObjectPanel);
   ObjectPanel = nullptr;
@@ -617,5 +615,5 @@ void ObjectReset() {
   SetSliderVal(RotateSlider, object.rotate_step / kRotateUnit);
   obj_ovr = 1;
   obj_und = obj_or = obj_xor = obj_and = 0;
-  // The MULTI-FRAME panel's reset joins here with that panel.
+  MultiReset();
 }

@@ -37,6 +37,10 @@ void DisplayCoords(int x, int y, int colour);
 void KeepCoordsBox();
 void PutCoordsBoxBack();
 
+// Waits for a mouse button or a key: the buttons, or 0 for a key (read
+// and dropped). The pointer at the press comes back in x (halved) and y.
+int WaitForButtonOrKey(int& x, int& y);
+
 // The canvas the panel holds in "imgfile.001", put on the screen or kept
 // from it (pointer hidden). False when the file cannot be read or written.
 [[nodiscard]] bool ShowHeldCanvas();

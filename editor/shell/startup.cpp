@@ -12,13 +12,15 @@
 #include "editor/core/mouse.h"
 #include "editor/core/program.h"
 #include "editor/core/workfiles.h"
+#include "editor/edit/background_panel.h"
+#include "editor/edit/edit_panel.h"
 #include "editor/frames/flicedit.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
 #include "editor/frames/insdel.h"
 #include "editor/frames/recovery.h"
-#include "editor/edit/edit_panel.h"
 #include "editor/image/frame_panel.h"
+#include "editor/objects/multi_panel.h"
 #include "editor/objects/object_panel.h"
 #include "editor/palette/colorpanel.h"
 #include "editor/palette/paledit.h"
@@ -78,12 +80,12 @@ const std::array<PanelMaker, 16> kPanelMakers = {{
     {MakeSetupPanel, "Error - cannot create setup panel\n"},
     {MakeOptionsPanel, "Error - cannot create options panel\n"},
     {MakeObjectPanel, "Error - cannot create objects panel 1\n"},
-    {nullptr, "Error - cannot create objects panel 2\n"},
+    {MakeMultiPanel, "Error - cannot create objects panel 2\n"},
     {MakePalEditPanel, "Error - cannot create palette editor panel\n"},
     {[] { return MakeFilesPanel(ResetAllRoutine); },
      "Error - cannot create files panel\n"},
     {MakeBrowsePanel, "Error - cannot create browse panel\n"},
-    {nullptr, "Error - cannot create effects panel\n"},
+    {MakeEffectsPanel, "Error - cannot create effects panel\n"},
     {[] { return MakeMessagePanel(HandCursor); },
      "Error - cannot create message panel\n"},
     {[] { return MakeNoticePanel(HandCursor); },

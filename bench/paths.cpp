@@ -1,0 +1,124 @@
+// The path animation on long flics: GENERATE of 100 frames in the middle
+// of a 1000-frame flic (the tail to the chop file and back, old frames read
+// from it), and REBOUND of a 500-frame flic (498 frames appended backwards).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "editor/core/background.h"
+#include "editor/core/canvas.h"
+#include "editor/core/mouse.h"
+#include "editor/core/workfiles.h"
+#include "editor/frames/flicedit.h"
+#include "editor/frames/framestore.h"
+#include "editor/objects/multi_frames.h"
+#include "editor/objects/object.h"
+#include "editor/objects/path.h"
+#include "editor/panels/message.h"
+#include "editor/shell/shell.h"
+#include "flic/flic.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+
+namespace {
+
+// A figure moving over a still gradient, as a drawn animation has.
+void PaintFrame(int n) {
+  for (int y = 0; y < kFlicHeight; ++y)
+    for (int x = 0; x < kFlicWidth; ++x)
+      pc::vram[y * kFlicWidth + x] = static_cast<uint8_t>((x + y) / 8 + 40);
+  const int bx = (n * 3) % 270, by = (n * 2) % 160;
+  for (int y = by; y < by + 40; ++y)
+    std::memset(pc::vram + y * kFlicWidth + bx, n % 200 + 30, 50);
+}
+
+struct Studio {
+  std::filesystem::path dir;
+  explicit Studio(int frames) {
+    char dir_template[] = "/tmp/cel_bench_paths_XXXXXX";
+    dir = mkdtemp(dir_template);
+    std::filesystem::current_path(dir);
+    pc::headless::reset();
+    std::string error;
+    pc::headless::set_script("wait 8000000\n", error);
+    pc::set_video_mode(pc::kGraphicsMode);
+    InitMouse();
+    SetUpCanvas();
+    ResetFiles(0);
+    ResetVariables();
+    ResetEffects();
+    ResetBuffers();
+    ResetObjectState();
+    MakeMessagePanel(HandCursor);
+    for (int n = 1; n <= frames; ++n) {
+      PaintFrame(n);
+      frame_modified = 1;
+      ShootIt();
+    }
+    // A 40 x 30 object, and a path across the screen.
+    PaintFrame(7);
+    getimage(100, 60, 139, 89, object_buffer.get());
+    static_cast<void>(TakeNewObject(100, 60));
+    static_cast<void>(WritePathHeader({1, 0, 0}));
+    int32_t length = 0;
+    for (int k = 0; k < 300; ++k) {
+      if (k > 0) length += PathDistance(k - 1, (k - 1) / 2, k, k / 2);
+      static_cast<void>(WritePathPoint({length, static_cast<int16_t>(k),
+                                        static_cast<int16_t>(k / 2)}));
+    }
+    static_cast<void>(WritePathHeader({300, 0, length}));
+    path_length = length;
+  }
+  ~Studio() {
+    dos_close(outfile);
+    std::fclose(backfp);
+    DeleteBufferFiles();
+    std::filesystem::remove_all(dir);
+  }
+  int32_t path_length = 0;
+};
+
+void BM_GenerateInTheMiddle(benchmark::State& state) {
+  constexpr int kFrames = 1000, kCount = 100;
+  Studio studio(kFrames);
+  for (auto _ : state) {
+    const PathMessage message = RunPath(false, 451, kCount, 300, studio.path_length);
+    if (!message.empty()) state.SkipWithError(message.line2.c_str());
+  }
+  if (fliheader.frame_count != kFrames) state.SkipWithError("frames lost");
+  state.SetItemsProcessed(state.iterations() * kCount);
+  state.counters["ms_per_frame"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * kCount),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GenerateInTheMiddle)->Unit(benchmark::kMillisecond);
+
+void BM_Rebound(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  Studio studio(frames);
+  for (auto _ : state) {
+    const PathMessage message = ReboundFrames();
+    if (!message.empty()) state.SkipWithError(message.line2.c_str());
+    if (fliheader.frame_count != 2 * frames - 2) state.SkipWithError("wrong count");
+    // Back to the flic as it was, untimed.
+    state.PauseTiming();
+    crnt_frame = SetFrame(0, 0);
+    crnt_frame = SetFrame(frames, 0);
+    if (!CutFlicHere()) state.SkipWithError("cannot cut");
+    fliheader.frame_count = static_cast<uint16_t>(frames);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * (frames - 2));
+  state.counters["ms_per_frame"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * (frames - 2)),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Rebound)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
