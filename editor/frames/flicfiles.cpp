@@ -14,6 +14,7 @@
 #include "editor/frames/flicedit.h"
 #include "editor/frames/framestore.h"
 #include "editor/frames/insdel.h"
+#include "editor/frames/keptframes.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/events.h"
 #include "editor/panels/message.h"
@@ -184,6 +185,7 @@ void AnimOpenRoutine() {
   }
   dos_close(outfile);
   outfile = handle;
+  kept_frames.ForgetAll();
   fliheader = header;
   filebuff = savefilebuff;
   aa_clear_screen(*last_frame);
