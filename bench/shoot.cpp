@@ -1,6 +1,6 @@
 // The frame store on long flics: stepping back one frame from deep in the
-// flic, a run of steps back, and shooting a frame in the middle (two frames
-// rewritten, the tail copied to the chop file and back).
+// flic, a run of steps back, jumps to any frame, and shooting a frame in the
+// middle (two frames rewritten, the tail copied to the chop file and back).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -163,6 +163,27 @@ void BM_StepBackRun(benchmark::State& state) {
 BENCHMARK(BM_StepBackRun)
     ->ArgNames({"full_frames", "from"})
     ->ArgsProduct({{kFigure, kFullFrames}, {kStepFrames}})
+    ->Unit(benchmark::kMillisecond);
+
+// Jumps to frames all over the flic (as the frame field does), each from a
+// fresh read: the time is per jump.
+void BM_JumpToAnyFrame(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  TheStudio(kind, kStepFrames);
+  uint32_t seed = 1;
+  int k = 0;
+  for (auto _ : state) {
+    seed = seed * 1103515245u + 12345u;
+    k = static_cast<int>((seed >> 8) % kStepFrames) + 1;
+    Studio::Go(k);
+  }
+  if (crnt_frame != k) state.SkipWithError("lost its place");
+  Describe(state);
+}
+BENCHMARK(BM_JumpToAnyFrame)
+    ->ArgName("full_frames")
+    ->Arg(kFigure)
+    ->Arg(kFullFrames)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
