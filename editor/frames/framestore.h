@@ -9,6 +9,9 @@
 //   4. wrapped is 1 only if a ring frame follows frame N.
 // last_frame, work_frame and frame_modified are the canvas's (core/canvas.h);
 // fliheader and crnt_frame the flic library's.
+// Moves start from kept decoded frames (keptframes.h); anything that writes
+// frames goes through the helpers of flicedit.h, which forget the kept
+// frames it writes over.
 
 #include <cstdint>
 
