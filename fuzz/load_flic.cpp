@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "editor/browse/browse.h"
@@ -21,6 +20,7 @@
 #include "editor/shell/command_panels.h"
 #include "editor/shell/shell.h"
 #include "flic/flic.h"
+#include "fuzz/editor_support.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
 
@@ -43,38 +43,11 @@ void Step(void (*routine)()) {
   NoAnswersLeft();
 }
 
-bool WriteFile(const char* name, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(name, "wb");
-  if (file == nullptr) return false;
-  const bool whole = size == 0 || std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && whole;
-}
-
-// A script that never runs out: its end would count as a closed window.
-void EndlessScript() {
-  std::string error;
-  if (!pc::headless::set_script("wait 8000000\n", error)) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  pc::headless::reset();
-  EndlessScript();
-  // The work files and the flics go into a private directory. Relative
-  // paths given to libFuzzer (artifacts, logs of -jobs) land there too:
-  // give it absolute ones.
-  char folder[] = "/tmp/fuzz_load_XXXXXX";
-  if (mkdtemp(folder) == nullptr) std::abort();
-  std::filesystem::current_path(folder);
-  defpath = folder;
-  sourcepath.clear();
-
-  pc::set_video_mode(pc::kGraphicsMode);
-  InitMouse();
-  LoadSmallFont(0);
-  std::memcpy(aa_colors, aa_default_colors, kPaletteBytes);
-  SetUpCanvas();
+  // The work files and the flics go into the private directory.
+  fuzzing::EditorInPrivateFolder("fuzz_load");
   ResetFiles(0);
   ResetVariables();
   ResetEffects();
@@ -87,8 +60,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!WriteFile("LOADME.fli", data, size)) return 0;
-  EndlessScript();
+  if (!fuzzing::WriteFile("LOADME.fli", data, size)) return 0;
+  fuzzing::EndlessScript();
   // Each input starts from an empty animation.
   Step(ResetFlicRoutine);
   SetNameField(kName);

@@ -10,22 +10,38 @@
 #           allocator (program), tool and colour (drawing), mouse and
 #           cursors (mouse), shapes and waits (shapes), keys, the two timers
 #           (timers), flash frame (flash), text cursor (text_cursor), undo
-#           image (undo), work files and configuration (workfiles), the
-#           after-shoot background (background).
+#           image (undo), work files, the paste buffer and configuration
+#           (workfiles), the after-shoot background (background), and the
+#           crosshair and rubber-rectangle selection (selection) that CUT,
+#           COPY and the objects' GET share.
 #   tools   the drawing tools.
-#   pcx     PCX pictures.
-#   palette reference palettes and interface colours.
 #   browse  the browse panel and the browsing position of the file panels.
+#   palette the COLORS panel, palette grid, forward colours, palette editor,
+#           palette files and interface colours. Above browse: its FILES
+#           panel runs the browse panel and builds its paths from the
+#           browsing position; browse needs nothing of it.
+#   pcx     PCX pictures (reading, writing, the start-up picture) and the
+#           PCX panel. Above palette and browse: a loaded picture re-picks
+#           the interface colours, and the panel browses like every file
+#           panel. Only image (the FRAME panel's PCX button) and shell (the
+#           start-up picture, RESET ALL) include it.
 #   frames  the working flic: frame store, flic-editing helpers, insert and
 #           delete, the FLIC panel and playback.
-#   image, objects, edit   places kept for the subsystems still to come.
+#   image   the pixel transforms as plain functions over pictures, the
+#           canvas effects and the FRAME panel (which holds INSERT and
+#           DELETE of frames).
+#   objects the object: its state and work files, placement in the write
+#           modes, reshaping from the base picture, the OBJECT panel and
+#           object files. Above image (transforms), palette (forward
+#           colours), frames (SHOOT, "<" and ">") and browse.
+#   edit    the EDIT panel: cut, copy and paste (ERASE is image's).
 #   shell   start-up, main loop, keys, resets, exit, command panels.
 # A folder may include only folders below it. A new folder goes into this
 # list at the place its includes allow.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(panels core tools pcx palette browse frames image objects edit shell)
+layers=(panels core tools browse palette pcx frames image objects edit shell)
 
 rank_of() {
   local i

@@ -243,6 +243,17 @@ void SetBrowseField(std::string_view ext, char* field, int size) {
   Fields().push_back({std::string(ext), field, size});
 }
 
+void RunBrowsePanel(std::string_view ext, Panel* caller) {
+  fileext = std::string(ext);
+  GoToSourcePath();
+  PanelHandler(BrowsePanel);
+  MouseOff();
+  // The work files are where the editor started.
+  GoToDefPath();
+  RedrawPanel(caller);
+  MouseOn();
+}
+
 // ---- The panels ----------------------------------------------------------------
 
 int16_t MakeBrowsePanel() {

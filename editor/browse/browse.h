@@ -64,6 +64,11 @@ int16_t ValidDrive(char letter);
 void BrowseOkRoutine();
 void BrowseCancelRoutine();
 
+// BROWSE of every file panel: lists the files of type `ext` (the caller's
+// field for it set with SetBrowseField) from the browsing position, then
+// redraws `caller` so that a chosen name shows in its field.
+void RunBrowsePanel(std::string_view ext, Panel* caller);
+
 // The name field a chosen file of type `ext` goes into (case ignored):
 // `size` bytes, NUL included. Each file panel registers its own field when
 // it is made.

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "editor/core/canvas.h"
 #include "editor/core/mouse.h"
+#include "editor/core/program.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 
@@ -191,6 +194,56 @@ void SwapObjFileBuffers() {
   orig_obj_index = static_cast<int16_t>((orig_obj_index + 1) % 2);
   OrigObjFile = OrigObjFiles[orig_obj_index];
 }
+
+namespace {
+
+// Where the work files live, whatever directory a file panel stands in.
+std::string PastePath() {
+  if (defpath.empty()) return kPasteFileName;
+  return defpath + (defpath.back() == '/' ? "" : "/") + kPasteFileName;
+}
+
+}  // namespace
+
+int WritePasteBuffer(std::span<const uint8_t> bitmap) {
+  const uint32_t length = BitmapBytes(bitmap);
+  if (length == 0) return 1;
+  const size_t pixels = static_cast<size_t>((bitmap[0] | bitmap[1] << 8) + 1) *
+                        static_cast<size_t>((bitmap[2] | bitmap[3] << 8) + 1);
+  if (4 + pixels > bitmap.size()) return 1;
+  // The filler after the pixels is zeros, not whatever the block held.
+  std::vector<uint8_t> bytes(length, 0);
+  std::copy_n(bitmap.begin(), 4 + pixels, bytes.begin());
+  return pc::save_file(PastePath(), bytes) ? 0 : 1;
+}
+
+int ReadPasteBuffer(std::span<uint8_t> bitmap) {
+  std::FILE* file = pc::open_file(PastePath(), "rb");
+  if (file == nullptr) return 1;
+  uint8_t header[4];
+  int result = 0;
+  if (std::fread(header, 1, 2, file) != 2) {
+    result = 2;
+  } else if (std::fread(header + 2, 1, 2, file) != 2) {
+    result = 3;
+  } else {
+    const int width = (header[0] | header[1] << 8) + 1;
+    const int height = (header[2] | header[3] << 8) + 1;
+    const uint32_t length = BitmapBytes(header);
+    if (width > kPasteWidthMax || height > kPasteHeightMax ||
+        length > bitmap.size()) {
+      result = 5;
+    } else {
+      std::copy_n(header, 4, bitmap.begin());
+      const size_t rest = length - 4;
+      if (std::fread(bitmap.data() + 4, 1, rest, file) != rest) result = 4;
+    }
+  }
+  std::fclose(file);
+  return result;
+}
+
+void DeletePasteBuffer() { pc::remove_file(PastePath()); }
 
 void GetConfigOptions() {
   std::FILE* file = pc::open_file(kConfigFileName, "rb");

@@ -72,6 +72,22 @@ uint32_t BitmapBytes(std::span<const uint8_t> bitmap);
     std::span<uint8_t, kObjectRecordBytes> record, std::span<uint8_t> bitmap);
 void SwapObjFileBuffers();
 
+// ---- The paste buffer ----------------------------------------------------------
+// "paste.001" beside the other work files: the last clip of CUT or COPY as
+// a getimage bitmap at its imagesize length (header, pixels, zero filler).
+// It is replaced whole or not at all, so a failed write keeps the clip
+// before it; it stays until exit.
+
+constexpr const char* kPasteFileName = "paste.001";
+constexpr int kPasteWidthMax = 320, kPasteHeightMax = 200;
+
+// 0, or 1 when the file could not be written whole (the old one stays).
+[[nodiscard]] int WritePasteBuffer(std::span<const uint8_t> bitmap);
+// Reads the clip into `bitmap`: 0; 1 no file; 2, 3 a header word missing;
+// 4 pixels missing; 5 a header larger than the screen or than `bitmap`.
+[[nodiscard]] int ReadPasteBuffer(std::span<uint8_t> bitmap);
+void DeletePasteBuffer();
+
 // The mouse-check setting is kept in mouse_check (editor/core/mouse.h).
 // At start-up no message panel exists yet, so a short file is reported on
 // standard error and the setting stays off.

@@ -136,15 +136,7 @@ void AnimRoutine() {
   GoToDefPath();
 }
 
-void AnimBrowseRoutine() {
-  fileext = "FLI";
-  GoToSourcePath();
-  PanelHandler(BrowsePanel);
-  MouseOff();
-  GoToDefPath();
-  RedrawPanel(FilesPanel);
-  MouseOn();
-}
+void AnimBrowseRoutine() { RunBrowsePanel("FLI", FilesPanel); }
 
 void AnimOpenRoutine() {
   GoToSourcePath();

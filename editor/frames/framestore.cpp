@@ -216,6 +216,9 @@ int SetFrame(int target, int show) {
   }
   aa_copy_screen(*last_frame, aa_screen);
   aa_set_colors(0, 256, aa_colors);
+  // Every frame may carry its own palette: the panels shown next must stay
+  // readable over it, however the frame was reached.
+  SetInterfaceColors();
   return target;
 }
 
@@ -282,21 +285,22 @@ void ShootRoutine() {
   SetTimer(flash_interval);
 }
 
-void ShootIt() {
+bool ShootIt() {
   const int frames = FrameCount();
   int k = crnt_frame;
   if (k < 1) {
     // A frame could not be read: where the file stands is not known, so the
     // canvas goes onto the end as a new frame, from a fresh read.
     crnt_frame = SetFrame(frames, 0);
-    if (frame_read_failed) return;
+    if (frame_read_failed) return false;
     k = frames + 1;
     crnt_frame = k;
   }
   const bool shot = k > frames    ? ShootScratch(k)
                     : k == frames ? ShootLast(k)
                                   : ShootMiddle(k);
-  if (!shot) return;
+  if (!shot) return false;
   fli_modified = 1;
   frame_modified = 0;
+  return true;
 }

@@ -51,5 +51,7 @@ void MainNextRoutine();
 void MainPrevRoutine();
 // The main panel's SHOOT (and F5).
 void ShootRoutine();
-// Shoots the canvas as the current frame.
-void ShootIt();
+// Shoots the canvas as the current frame: true when it was shot, false
+// when refused or a write failed (the flic is then whole and the canvas
+// unshot).
+bool ShootIt();

@@ -6,6 +6,8 @@
 
 #include "editor/panels/colors.h"
 #include "editor/core/drawing.h"
+#include "editor/palette/forward.h"
+#include "editor/palette/paledit.h"
 #include "platform/graphics.h"
 
 uint8_t system_map[kPaletteBytes];
@@ -72,8 +74,11 @@ void SetInterfaceColors() {
 }
 
 void PaletteReset() {
+  // Marks on a grid that is up stay drawn until it closes.
+  forward_count = 0;
   std::memcpy(aa_colors, default_map, kPaletteBytes);
   aa_set_colors(0, 256, aa_colors);
   setcolor(crnt_color);
+  LoadEditorValues();
   SetInterfaceColors();
 }

@@ -29,7 +29,7 @@ int16_t ScanPalette(int k);
 // p + 1 for the first of the first n slots that uses entry i, else 0.
 int16_t IndexUsed(int n, int i);
 
-// Puts the reference palette back into aa_colors and the display and
-// re-picks the interface colours. The forward colours and the palette
-// editor's sliders are reset by their own subsystems.
+// Puts the reference palette back into aa_colors and the display, empties
+// the forward colours, loads crnt_color into the palette editor and
+// re-picks the interface colours.
 void PaletteReset();

@@ -203,6 +203,14 @@ Control* MakeControl(Panel* panel, PanelRoutine action, VerifyRoutine verify,
   return control;
 }
 
+bool MakePushButtons(Panel* panel, std::span<const PushButtonSpec> buttons) {
+  for (const PushButtonSpec& b : buttons)
+    if (MakeControl(panel, b.action, nullptr, b.x, b.y, b.width, b.height, 0, 0,
+                    0, nullptr, b.label, 0, kPushButton, 0, 0) == nullptr)
+      return false;
+  return true;
+}
+
 int16_t PanelULX(const Panel* panel) { return panel->x; }
 int16_t PanelULY(const Panel* panel) { return panel->y; }
 

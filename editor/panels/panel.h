@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,16 @@ Control* MakeControl(Panel* panel, PanelRoutine action, VerifyRoutine verify,
                      int x, int y, int width, int height, int a, int b,
                      int value, uint8_t* state_var, std::string_view label,
                      int group, int type, int default_, int state);
+
+// A push button of a panel's column of commands: its label, its action,
+// and its place and size relative to the panel.
+struct PushButtonSpec {
+  std::string_view label;
+  PanelRoutine action;
+  int x, y, width, height;
+};
+// Makes the push buttons in order; false at the first that cannot be made.
+bool MakePushButtons(Panel* panel, std::span<const PushButtonSpec> buttons);
 
 int16_t ShowPanel(Panel* panel);        // 0 shown, 1 the panel is static
 int16_t ShowStaticPanel(Panel* panel);  // 0 shown, 3 the panel is not static

@@ -6,8 +6,13 @@
 #include "editor/core/canvas.h"
 #include "editor/core/program.h"
 #include "editor/core/workfiles.h"
+#include "editor/edit/edit_panel.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
+#include "editor/image/frame_panel.h"
+#include "editor/objects/object_panel.h"
+#include "editor/palette/colorpanel.h"
+#include "editor/palette/paledit.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
 #include "editor/shell/command_panels.h"
@@ -19,7 +24,7 @@ void Cleanup() {
   // The work files live where the editor started; a file panel may have
   // left the current directory elsewhere.
   GoToDefPath();
-  pc::remove_file("paste.001");
+  DeletePasteBuffer();
   if (ImageFile != nullptr) {
     std::fclose(ImageFile);
     ImageFile = nullptr;
@@ -38,7 +43,12 @@ void Cleanup() {
   CloseGraphics();
   ReleaseCanvas();
   DestroyCommandPanels();
+  DestroyImagePanel();
+  DestroyObjectPanels();
+  DestroyEditPanel();
   DestroyFilesPanels();
+  DestroyColorPanels();
+  DestroyPalEditPanel();
   DestroyBrowsePanels();
   DestroyPanel(EffectsPanel);
   EffectsPanel = nullptr;

@@ -16,8 +16,12 @@
 #include "editor/core/mouse.h"
 #include "editor/core/shapes.h"
 #include "editor/core/workfiles.h"
+#include "editor/edit/edit_panel.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
+#include "editor/image/frame_panel.h"
+#include "editor/objects/object_panel.h"
+#include "editor/palette/colorpanel.h"
 #include "editor/panels/colors.h"
 #include "editor/panels/events.h"
 #include "editor/panels/fonts.h"
@@ -138,11 +142,11 @@ int16_t MakeMainPanel() {
     int x, y, width;
   };
   const std::array<Button, 13> buttons = {{
-      {"EDIT", nullptr, 9, 16, kButtonWidth},
-      {"COLORS", nullptr, 9, 29, kButtonWidth},
-      {"FRAME", nullptr, 9, 42, kButtonWidth},
+      {"EDIT", EditRoutine, 9, 16, kButtonWidth},
+      {"COLORS", ColorRoutine, 9, 29, kButtonWidth},
+      {"FRAME", ImageRoutine, 9, 42, kButtonWidth},
       {"TOOLS", ToolsRoutine, 9, 55, kButtonWidth},
-      {"OBJECTS", nullptr, 9, 68, kButtonWidth},
+      {"OBJECTS", ObjectsRoutine, 9, 68, kButtonWidth},
       {"BKGRND", EffectsRoutine, 9, 81, kButtonWidth},
       {"FLIC", AnimRoutine, 9, 94, kButtonWidth},
       {"SHOOT", ShootRoutine, 9, 107, kButtonWidth},

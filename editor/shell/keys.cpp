@@ -6,8 +6,11 @@
 #include "editor/core/keys.h"
 #include "editor/core/mouse.h"
 #include "editor/core/text_cursor.h"
+#include "editor/edit/edit_panel.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
+#include "editor/objects/object_panel.h"
+#include "editor/palette/colorpanel.h"
 #include "editor/panels/events.h"
 #include "editor/shell/command_panels.h"
 #include "editor/shell/shell.h"
@@ -40,13 +43,13 @@ void RunMainPanel() { PanelHandler(MainPanel); }
 const std::array<KeyAction, 12> kKeyTable = {{
     {pc::kKeyEscape, Before::nothing, ExitRoutine},
     {pc::kKeyF1, Before::panel, RunMainPanel},
-    {pc::kKeyF2, Before::cursor, nullptr},  // the palette grid
-    {pc::kKeyF3, Before::panel, nullptr},   // the object work
+    {pc::kKeyF2, Before::cursor, PaletteRoutine},
+    {pc::kKeyF3, Before::panel, ObjectsRoutine},
     {pc::kKeyF4, Before::panel, PlayRoutine},
     {pc::kKeyF5, Before::cursor, ShootRoutine},
     {pc::kKeyF6, Before::cursor, ToolsRoutine},
-    {pc::kKeyF7, Before::cursor, nullptr},  // the edit panel
-    {pc::kKeyF8, Before::cursor, nullptr, true},  // the dropper
+    {pc::kKeyF7, Before::cursor, EditRoutine},
+    {pc::kKeyF8, Before::cursor, GetColorRoutine, true},
     {pc::kKeyF9, Before::nothing, QuitAtOnce},
     {pc::kKeyLeft, Before::nothing, MainPrevRoutine},
     {pc::kKeyRight, Before::nothing, MainNextRoutine},

@@ -10,12 +10,15 @@
 #include "editor/core/mouse.h"
 #include "editor/core/program.h"
 #include "editor/core/workfiles.h"
+#include "editor/edit/clip.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
+#include "editor/objects/object_panel.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
+#include "editor/pcx/pcx_panel.h"
 #include "editor/shell/command_panels.h"
 #include "editor/shell/shell.h"
 #include "editor/tools/tools.h"
@@ -97,18 +100,19 @@ void ResetAllRoutine() {
   // The work files are made anew by their names, where the editor started;
   // the FLIC panel may stand in the browsing directory.
   GoToDefPath();
-  // The paste buffer and objects join here once they are part of the
-  // program.
+  // Nothing to paste; "paste.001" itself stays until exit.
+  ResetPasteBuffer();
   std::memcpy(default_map, system_map, kPaletteBytes);
   ResetBuffers();
   ResetFiles(1);
   ResetVariables();
+  ObjectReset();
   ResetTools();
   ResetOptions();
   ResetEffects();
   ResetPalette();
-  // What the image panel's reset gives back of the browsing position.
-  ResetBrowse();
+  // The browsing position and the PCX panel's name.
+  ResetImage();
   SetNameField("UNTITLED");
   RestorePanels();
   MouseOn();

@@ -12,7 +12,12 @@
 #include "editor/core/mouse.h"
 #include "editor/core/program.h"
 #include "editor/core/workfiles.h"
+#include "editor/edit/edit_panel.h"
 #include "editor/frames/flicfiles.h"
+#include "editor/image/frame_panel.h"
+#include "editor/objects/object_panel.h"
+#include "editor/palette/colorpanel.h"
+#include "editor/palette/paledit.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/fonts.h"
 #include "editor/panels/message.h"
@@ -40,16 +45,8 @@ void ShowTitlePicture() {
   if (path.empty()) return;
   std::FILE* file = pc::open_file(path, "rb");
   if (file == nullptr) return;
-  uint8_t palette[kPaletteBytes];
-  if (std::fseek(file, -static_cast<long>(kPaletteBytes), SEEK_END) == 0 &&
-      std::fread(palette, 1, kPaletteBytes, file) == kPaletteBytes &&
-      std::fseek(file, kPcxHeaderBytes, SEEK_SET) == 0) {
-    std::memcpy(aa_colors, palette, kPaletteBytes);
-    pcx::header.xmax = pc::kScreenWidth - 1;
-    pcx::header.ymax = pc::kScreenHeight - 1;
-    quickunpackpcxfile(file, {image_buffer, pc::kScreenBytes});
+  if (UnpackTitlePicture(file, {image_buffer, pc::kScreenBytes}))
     std::memcpy(pc::vram, image_buffer, pc::kScreenBytes);
-  }
   std::fclose(file);
 }
 
@@ -69,16 +66,16 @@ struct PanelMaker {
 // The order of creation; each failure stops start-up with its message.
 const std::array<PanelMaker, 16> kPanelMakers = {{
     {MakeMainPanel, "Error - cannot create main panel\n"},
-    {nullptr, "Error - cannot create palette panel\n"},  // colour panel
-    {nullptr, "Error - cannot create palette panel\n"},  // palette grid
+    {MakeColorPanel, "Error - cannot create palette panel\n"},
+    {MakePalettePanel, "Error - cannot create palette panel\n"},
     {MakeToolPanel, "Error - cannot create tool panel\n"},
-    {nullptr, "Error - cannot create image panel\n"},
-    {nullptr, "Error - cannot create edit panel\n"},
+    {MakeImagePanel, "Error - cannot create image panel\n"},
+    {MakeEditPanel, "Error - cannot create edit panel\n"},
     {MakeSetupPanel, "Error - cannot create setup panel\n"},
     {MakeOptionsPanel, "Error - cannot create options panel\n"},
-    {nullptr, "Error - cannot create objects panel 1\n"},
+    {MakeObjectPanel, "Error - cannot create objects panel 1\n"},
     {nullptr, "Error - cannot create objects panel 2\n"},
-    {nullptr, "Error - cannot create palette editor panel\n"},
+    {MakePalEditPanel, "Error - cannot create palette editor panel\n"},
     {[] { return MakeFilesPanel(ResetAllRoutine); },
      "Error - cannot create files panel\n"},
     {MakeBrowsePanel, "Error - cannot create browse panel\n"},
@@ -150,8 +147,8 @@ void Startup() {
     FatalStop(
         "Error - Mouse disconnected, not installed, or unsupported.\n", 4);
 
-  // The object reset joins here once objects are part of the program.
   ResetTools();
+  ObjectReset();
   ResetOptions();
   ResetEffects();
 

@@ -120,8 +120,8 @@ Bytes FlicOfPictures(const std::vector<Picture>& pictures, uint16_t speed,
                   ring ? 3 : 0);
 }
 
-std::vector<uint32_t> DecodedCrcs(std::span<const uint8_t> flic) {
-  std::vector<uint32_t> crcs;
+std::vector<Picture> DecodedPictures(std::span<const uint8_t> flic) {
+  std::vector<Picture> pictures;
   MemScreenPtr screen = aa_alloc_mem_screen();
   std::memset(screen->pixels, 0, 64000);
   std::memset(screen->colors, 0, 768);
@@ -133,9 +133,17 @@ std::vector<uint32_t> DecodedCrcs(std::span<const uint8_t> flic) {
         frame.size > flic.size() - at)
       break;
     fli_uncomp(*screen, frame, flic.subspan(at + 16, frame.size - 16), false);
-    crcs.push_back(ScreenCrc({screen->pixels, 64000}, {screen->colors, 768}));
+    pictures.push_back({Bytes(screen->pixels, screen->pixels + 64000),
+                        Bytes(screen->colors, screen->colors + 768)});
     at += frame.size;
   }
+  return pictures;
+}
+
+std::vector<uint32_t> DecodedCrcs(std::span<const uint8_t> flic) {
+  std::vector<uint32_t> crcs;
+  for (const Picture& p : DecodedPictures(flic))
+    crcs.push_back(ScreenCrc(p.pixels, p.palette));
   return crcs;
 }
 

@@ -52,8 +52,9 @@ Bytes FlicOfPictures(const std::vector<Picture>& pictures, uint16_t speed,
                      bool ring = true);
 
 // Decodes each frame of a flic with the library onto an off-screen screen
-// (which starts black with an all-zero palette) and returns the trace CRC
-// of the picture after every frame, the ring frame included.
+// (which starts black with an all-zero palette): the picture after every
+// frame, the ring frame included, and the trace CRC of each.
+std::vector<Picture> DecodedPictures(std::span<const uint8_t> flic);
 std::vector<uint32_t> DecodedCrcs(std::span<const uint8_t> flic);
 
 // Files.

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -117,6 +118,12 @@ RunResult RunProgram(const RunOptions& options) {
       ::kill(pid, SIGKILL);
       break;
     }
+    if (!options.stop_when_exists.empty() &&
+        ::access(options.stop_when_exists.c_str(), F_OK) == 0) {
+      result.stopped = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
     pollfd fds[3];
     int count = 0;
     auto add = [&](int fd, short events) {
@@ -125,8 +132,10 @@ RunResult RunProgram(const RunOptions& options) {
     add(out.read_end, POLLIN);
     add(err.read_end, POLLIN);
     add(in.write_end, POLLOUT);
-    const int ms = static_cast<int>(
+    int ms = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
+    // The file is looked for between short waits.
+    if (!options.stop_when_exists.empty()) ms = std::min(ms, 20);
     if (::poll(fds, count, ms) < 0 && errno != EINTR) break;
     for (int i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
@@ -163,6 +172,7 @@ std::string Describe(const RunResult& result) {
   std::string text = "exit " + std::to_string(result.exit_status);
   if (result.signal != 0) text += ", signal " + std::to_string(result.signal);
   if (result.timed_out) text += ", timed out";
+  if (result.stopped) text += ", stopped";
   text += "\n--- stdout ---\n" + result.out + "\n--- stderr ---\n" + result.err;
   return text;
 }

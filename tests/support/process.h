@@ -26,6 +26,10 @@ struct RunOptions {
   // its own), so that not even root can write there. A child that cannot
   // have one exits with kNoReadOnlyMount before the program starts.
   std::string read_only_dir;
+  // A file whose appearance stops the child at once (killed, so that it
+  // leaves everything as it was at that moment): a script's last
+  // screenshot, say. Empty: none.
+  std::string stop_when_exists;
 };
 
 constexpr int kNoReadOnlyMount = 124;
@@ -34,6 +38,7 @@ struct RunResult {
   int exit_status = -1;  // -1 unless the program exited
   int signal = 0;        // the signal that ended it, if any
   bool timed_out = false;  // killed after the timeout
+  bool stopped = false;    // killed once stop_when_exists appeared
   std::string out;
   std::string err;
 };

@@ -16,18 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the editor in `dir` on `script`. It is left waiting at the end (the
-// closed window asks whether to exit) and is stopped there, so its working
+// Runs the editor in `dir` on `script`. It is stopped once the script has
+// run (its last line writes a file the runner waits for), so its working
 // flic stays behind.
 ::testing::AssertionResult RunEditor(const celtest::TempDir& dir,
-                                     const std::string& script,
-                                     double timeout_seconds) {
-  celtest::WriteText(dir.File("script.txt"), script);
+                                     const std::string& script) {
+  celtest::WriteText(dir.File("script.txt"), script + "screenshot stop.png\n");
   celtest::RunOptions options = celtest::HeadlessRun(
       CELWRIGHT_PATH, dir.path, dir.File("script.txt"));
-  options.timeout_seconds = timeout_seconds;
+  options.stop_when_exists = dir.File("stop.png");
+  options.timeout_seconds = 120;
   const celtest::RunResult result = celtest::RunProgram(options);
-  if (!result.timed_out)
+  if (!result.stopped)
     return ::testing::AssertionFailure() << celtest::Describe(result);
   return ::testing::AssertionSuccess();
 }
@@ -52,8 +52,7 @@ TEST(FrameStoreScenario, ShootingAndSteppingInTheEditor) {
           "move 100 120\nclick left\nwait 3\ntype TWO\nwait 3\n" +
           brush_tool +
           "screenshot scratch.png\nkey Left\nwait 5\nscreenshot frame1.png\n"
-          "key Right\nwait 5\nscreenshot scratch_again.png\n",
-      6));
+          "key Right\nwait 5\nscreenshot scratch_again.png\n"));
 
   celtest::PngImage after_shot, scratch, frame1, scratch_again;
   ASSERT_TRUE(celtest::ReadPng((dir / "after_shot.png").string(), after_shot));
@@ -142,7 +141,7 @@ TEST(FrameStoreScenario, ShootingStoredFramesKeepsEveryPictureShot) {
   // Frame 4 shot unchanged: the question, answered CANCEL.
   keys("Left", 1);
   script += "key F5\nwait 3\nkey Escape\nwait 3\nscreenshot final.png\n";
-  EXPECT_TRUE(RunEditor(temp, script, 12));
+  EXPECT_TRUE(RunEditor(temp, script));
 
   std::map<std::string, celtest::PngImage> shots;
   for (const char* name : {"shot1", "shot2", "shot3", "shot4", "shot5", "new1",

@@ -1,14 +1,19 @@
 // The resets: start-up defaults, given back again by RESET ALL.
 #include <algorithm>
 
+#include "editor/browse/browse.h"
 #include "editor/core/background.h"
 #include "editor/core/canvas.h"
 #include "editor/core/drawing.h"
 #include "editor/core/flash.h"
+#include "editor/core/program.h"
 #include "editor/core/timers.h"
 #include "editor/core/undo.h"
 #include "editor/frames/flicfiles.h"
+#include "editor/objects/object.h"
+#include "editor/objects/object_panel.h"
 #include "editor/panels/colors.h"
+#include "editor/pcx/pcx_panel.h"
 #include "editor/shell/command_panels.h"
 #include "editor/tools/tools.h"
 #include "platform/graphics.h"
@@ -120,7 +125,15 @@ TEST_F(ShellResets, ResetAllAsksThenGivesBackTheStartingState) {
     crnt_color = 7;
     filebuff = "WALK";
     SetNameField("WALK");
+    std::strcpy(PCXfilebuff, "SUN");
+    sourcepath = "/elsewhere";
+    crnt_drive = 4;
     frame_modified = fli_modified = 1;
+    object.defined = 1;
+    object.shrink_pct = 7;
+    object.put_mode = kPutXor;
+    obj_ovr = 0;
+    obj_xor = 1;
     std::fputs("background", backfp);
     std::fflush(backfp);
     std::string error;
@@ -137,9 +150,13 @@ TEST_F(ShellResets, ResetAllAsksThenGivesBackTheStartingState) {
       EXPECT_EQ(crnt_color, 7);
       EXPECT_EQ(filebuff, "WALK");
       EXPECT_STREQ(savefilebuff, "WALK");
+      EXPECT_STREQ(PCXfilebuff, "SUN");
+      EXPECT_EQ(sourcepath, "/elsewhere");
       EXPECT_EQ(default_map[0], 9);
       EXPECT_EQ(frame_modified, 1);
       EXPECT_EQ(fli_modified, 1);
+      EXPECT_EQ(object.defined, 1);
+      EXPECT_EQ(object.put_mode, kPutXor);
       EXPECT_GT(std::filesystem::file_size("bckgrd.bbb"), 0u);
       continue;
     }
@@ -148,12 +165,22 @@ TEST_F(ShellResets, ResetAllAsksThenGivesBackTheStartingState) {
     EXPECT_EQ(crnt_color, 60);
     EXPECT_EQ(filebuff, "UNTITLED");
     EXPECT_STREQ(savefilebuff, "UNTITLED");
+    // The browsing position back where the editor started.
+    EXPECT_STREQ(PCXfilebuff, "UNTITLED");
+    EXPECT_EQ(sourcepath, defpath);
+    EXPECT_EQ(crnt_drive, defdrive);
     EXPECT_EQ(Bytes(default_map, default_map + kPaletteBytes),
               Bytes(system_map, system_map + kPaletteBytes));
     EXPECT_EQ(Bytes(aa_colors, aa_colors + kPaletteBytes),
               Bytes(system_map, system_map + kPaletteBytes));
     EXPECT_EQ(frame_modified, 0);
     EXPECT_EQ(fli_modified, 0);
+    // No object; the sliders and the write mode as at start-up.
+    EXPECT_EQ(object.defined, 0);
+    EXPECT_EQ(object.shrink_pct, 50);
+    EXPECT_EQ(object.put_mode, kPutOvr);
+    EXPECT_EQ(obj_ovr, 1);
+    EXPECT_EQ(obj_xor, 0);
     EXPECT_EQ(std::filesystem::file_size("bckgrd.bbb"), 0u);
     EXPECT_EQ(std::filesystem::file_size("anim.taf"), 128u);
   }

@@ -18,6 +18,7 @@
 #include "flic/flic.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "tests/support/message_shot.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/process.h"
 #include "tests/support/trace.h"
@@ -33,10 +34,8 @@ const std::vector<std::string> kRunFiles = {
     "hldfile.001",  "scrfile.001",  "chopfile.001", "pathfile.001",
     "listfile.001", "orgobj.001",   "orgobj.002"};
 
-// The message panel's place and the inside of its sunken frame above the
-// buttons.
+// The message panel's place.
 constexpr int kMsgX = 95, kMsgY = 75, kMsgWidth = 131;
-constexpr int kInsideX1 = 102, kInsideX2 = 218, kInsideY1 = 82, kInsideY2 = 103;
 constexpr int kFaceColour = 253;
 
 // Seen through the built-in palette.
@@ -101,31 +100,7 @@ class ShellScenario : public ::testing::Test {
   fs::path dir_;
 };
 
-// The message panel's two lines as the toolkit draws them, rendered here
-// with the editor's own font routines, against the screenshot.
-::testing::AssertionResult ShowsMessage(const celtest::PngImage& image,
-                                        std::string_view line1,
-                                        std::string_view line2) {
-  pc::headless::reset();
-  std::memset(pc::vram, kFaceColour, pc::kScreenBytes);
-  TextColors = {252, 255};
-  LoadSmallFont(0);
-  const int cw = TextWidth(), ch = TextHeight();
-  auto place = [&](std::string_view line) {
-    return kMsgX + (kMsgWidth - static_cast<int>(line.size()) * cw) / 2 + 1;
-  };
-  if (!line1.empty()) TypeText(place(line1), kMsgY + 10, line1);
-  if (!line2.empty()) TypeText(place(line2), kMsgY + ch + 14, line2);
-  if (image.width != 320 || image.height != 200)
-    return ::testing::AssertionFailure() << "no screenshot";
-  for (int y = kInsideY1; y <= kInsideY2; ++y)
-    for (int x = kInsideX1; x <= kInsideX2; ++x)
-      if (image.At(x, y) != Shown(pc::vram[y * 320 + x]))
-        return ::testing::AssertionFailure()
-               << "(" << x << ", " << y << ") is " << std::hex << image.At(x, y)
-               << " instead of " << Shown(pc::vram[y * 320 + x]);
-  return ::testing::AssertionSuccess();
-}
+using celtest::ShowsMessage;
 
 // The title picture as the editor shows it: imgs2.fil decoded here, seen
 // through the built-in palette.
