@@ -28,10 +28,13 @@ void fii_unbrun(std::span<const uint8_t> data, MemScreen& screen) {
     unsigned packets = *in++;
     uint32_t x = 0;
     if (screen.pixel_bytes - row_start >= kFlicWidth + kPieceSlack &&
-        end - in >= packets * kLongestPacket + kPieceSlack) {
-      // Every packet of this line is in the data: no checks but the edge.
+        end - in >= kLongestPacket + kPieceSlack) {
+      // While a whole packet and its slack are in the data: no checks but
+      // the edge. The packets left near the end of the data take the
+      // checked loop below.
       PieceLine pieces(line);
-      for (; packets > 0; --packets) {
+      for (; packets > 0 && end - in >= kLongestPacket + kPieceSlack;
+           --packets) {
         const int size = static_cast<int8_t>(in[0]);
         if (size >= 0) {
           const uint32_t n = static_cast<uint32_t>(size);
@@ -55,7 +58,6 @@ void fii_unbrun(std::span<const uint8_t> data, MemScreen& screen) {
           in += 1 + n;
         }
       }
-      continue;
     }
     for (; packets > 0; --packets) {
       if (in == end) return;

@@ -36,10 +36,13 @@ void fii_unlccomp(std::span<const uint8_t> data, MemScreen& screen) {
     uint32_t x = 0;
     if (packets >= kFewPackets &&
         screen.pixel_bytes - row_start >= kFlicWidth + kPieceSlack &&
-        end - in >= packets * kLongestPacket + kPieceSlack) {
-      // Every packet of this line is in the data: no checks but the edge.
+        end - in >= kLongestPacket + kPieceSlack) {
+      // While a whole packet and its slack are in the data: no checks but
+      // the edge. The packets left near the end of the data take the
+      // checked loop below.
       PieceLine pieces(line);
-      for (; packets > 0; --packets) {
+      for (; packets > 0 && end - in >= kLongestPacket + kPieceSlack;
+           --packets) {
         const uint32_t at = x + in[0];
         const int size = static_cast<int8_t>(in[1]);
         if (size > 0) {
@@ -67,7 +70,6 @@ void fii_unlccomp(std::span<const uint8_t> data, MemScreen& screen) {
           in += 2;
         }
       }
-      continue;
     }
     for (; packets > 0; --packets) {
       if (end - in < 2) return;
