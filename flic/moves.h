@@ -10,10 +10,16 @@
 
 namespace flic_moves {
 
-// Sixteen bytes moved as one piece.
+// Sixteen bytes moved as one piece: where the compiler has vectors of its
+// own, one that stays in a register (a struct is filled and copied through
+// the stack).
+#if defined(__GNUC__)
+typedef uint8_t Piece __attribute__((vector_size(16)));
+#else
 struct Piece {
   uint8_t bytes[16];
 };
+#endif
 
 inline Piece load_piece(const uint8_t* from) {
   Piece piece;
@@ -24,9 +30,13 @@ inline void store_piece(uint8_t* to, const Piece& piece) {
   std::memcpy(to, &piece, sizeof piece);
 }
 inline Piece piece_of(uint8_t value) {
+#if defined(__GNUC__)
+  return Piece{} + value;
+#else
   Piece piece;
   std::memset(&piece, value, sizeof piece);
   return piece;
+#endif
 }
 
 template <int kSize>

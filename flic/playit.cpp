@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "flic/flic.h"
+#include "platform/machine.h"
 
 FlicHeader fliheader{};
 int crnt_frame = 0;
@@ -21,12 +22,15 @@ int playit(FileHandle handle, [[maybe_unused]] int speed,
   // all the while; a new delay counts from the same mark. False: stop.
   auto wait = [&]() {
     uint32_t now;
-    do {
+    for (;;) {
       const int answer = until(f, frame_count, 0);
       if (answer == 0) return false;
       delay = static_cast<uint32_t>(answer - 1) * kClockCountsPerJiffy;
       now = aa_getclock();
-    } while (static_cast<int32_t>(now - (mark + delay)) < 0);
+      if (static_cast<int32_t>(now - (mark + delay)) >= 0) break;
+      // Asleep until the time comes, unless a key or the mouse wakes us.
+      pc::nap_until(mark + delay);
+    }
     mark = now;
     return true;
   };

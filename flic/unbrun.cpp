@@ -19,6 +19,12 @@ constexpr ptrdiff_t kPieceSlack = 16;
 void fii_unbrun(std::span<const uint8_t> data, MemScreen& screen) {
   const uint8_t* in = data.data();
   const uint8_t* const end = data.data() + data.size();
+  // The last input position from which a whole packet and the slack of
+  // its piece are in the data (before the first packet when none is).
+  const uint8_t* const last_whole =
+      data.size() > kLongestPacket + kPieceSlack
+          ? end - (kLongestPacket + kPieceSlack)
+          : data.data();
   for (uint32_t row = 0; row < screen.height; ++row) {
     const uint32_t row_start = row * kFlicWidth;
     if (row_start >= screen.pixel_bytes || in == end) return;
@@ -28,10 +34,12 @@ void fii_unbrun(std::span<const uint8_t> data, MemScreen& screen) {
     unsigned packets = *in++;
     uint32_t x = 0;
     if (screen.pixel_bytes - row_start >= kFlicWidth + kPieceSlack &&
-        end - in >= packets * kLongestPacket + kPieceSlack) {
-      // Every packet of this line is in the data: no checks but the edge.
+        in <= last_whole) {
+      // While a whole packet and its slack are in the data: no checks but
+      // the edge. The packets left near the end of the data take the
+      // checked loop below.
       PieceLine pieces(line);
-      for (; packets > 0; --packets) {
+      for (; packets > 0 && in <= last_whole; --packets) {
         const int size = static_cast<int8_t>(in[0]);
         if (size >= 0) {
           const uint32_t n = static_cast<uint32_t>(size);
@@ -55,7 +63,6 @@ void fii_unbrun(std::span<const uint8_t> data, MemScreen& screen) {
           in += 1 + n;
         }
       }
-      continue;
     }
     for (; packets > 0; --packets) {
       if (in == end) return;

@@ -22,6 +22,12 @@ void fii_unlccomp(std::span<const uint8_t> data, MemScreen& screen) {
   if (data.size() < 4) return;
   const uint8_t* in = data.data() + 4;
   const uint8_t* const end = data.data() + data.size();
+  // The last input position from which a whole packet and the slack of
+  // its piece are in the data (before the first packet when none is).
+  const uint8_t* const last_whole =
+      data.size() >= 4 + kLongestPacket + kPieceSlack
+          ? end - (kLongestPacket + kPieceSlack)
+          : data.data();
   uint32_t row = data[0] | data[1] << 8;
   unsigned lines = data[2] | data[3] << 8;
   // Whatever the packets say, nothing lands outside the raster or spills
@@ -36,13 +42,16 @@ void fii_unlccomp(std::span<const uint8_t> data, MemScreen& screen) {
     uint32_t x = 0;
     if (packets >= kFewPackets &&
         screen.pixel_bytes - row_start >= kFlicWidth + kPieceSlack &&
-        end - in >= packets * kLongestPacket + kPieceSlack) {
-      // Every packet of this line is in the data: no checks but the edge.
+        in <= last_whole) {
+      // While a whole packet and its slack are in the data: no checks but
+      // the edge. The packets left near the end of the data take the
+      // checked loop below.
       PieceLine pieces(line);
-      for (; packets > 0; --packets) {
+      for (; packets > 0 && in <= last_whole; --packets) {
         const uint32_t at = x + in[0];
         const int size = static_cast<int8_t>(in[1]);
-        if (size > 0) {
+        if (size >= 0) {
+          // A packet of no bytes (a skip alone) is a copy of none.
           const uint32_t n = static_cast<uint32_t>(size);
           if (n <= 16 && at + n <= kFlicWidth)
             pieces.copy_piece(at, in + 2, n);
@@ -52,7 +61,7 @@ void fii_unlccomp(std::span<const uint8_t> data, MemScreen& screen) {
             copy_bytes(line + at, in + 2, kFlicWidth - at);
           x = at + n;
           in += 2 + n;
-        } else if (size < 0) {
+        } else {
           const uint32_t n = static_cast<uint32_t>(-size);
           if (n <= 16 && at + n <= kFlicWidth)
             pieces.fill_piece(at, in[2], n);
@@ -62,12 +71,8 @@ void fii_unlccomp(std::span<const uint8_t> data, MemScreen& screen) {
             fill_bytes(line + at, in[2], kFlicWidth - at);
           x = at + n;
           in += 3;
-        } else {
-          x = at;
-          in += 2;
         }
       }
-      continue;
     }
     for (; packets > 0; --packets) {
       if (end - in < 2) return;

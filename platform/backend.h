@@ -27,6 +27,9 @@ class Backend {
   // and run its input.
   virtual void text_key_poll(bool found) = 0;
   virtual uint32_t fine_clock() = 0;
+  // See pc::nap_until; a backend whose clock moves only as it is read
+  // returns at once.
+  virtual void nap_until(uint32_t) {}
   virtual bool mouse_present() = 0;
   virtual RawMouse raw_mouse() = 0;
   virtual RawMouse peek_mouse_position() = 0;

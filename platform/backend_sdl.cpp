@@ -24,9 +24,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kRetracePeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
 constexpr auto kRetraceLength = std::chrono::microseconds(1400);
 constexpr auto kIdleSleep = std::chrono::milliseconds(1);
-// Naps once nothing has happened for a while.
+// Naps once nothing has happened for a while; an event ends them at once.
 constexpr auto kQuietAfter = std::chrono::milliseconds(250);
-constexpr auto kQuietSleep = std::chrono::milliseconds(5);
+constexpr int kQuietSleepMs = 10;
 // The screens of the time were 4:3: 320 x 200 pixels, each 1.2 times as
 // tall as wide, fill 320 x 240 square units.
 constexpr int kAspectWidth = 320, kAspectHeight = 240;
@@ -251,15 +251,33 @@ class Sdl final : public Backend {
   }
 
   uint32_t fine_clock() override {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        Clock::now() - start_time())
-                        .count();
-    const auto counts =
-        static_cast<uint32_t>(static_cast<uint64_t>(us) * 1193182u / 256000000u);
+    const uint32_t counts = counts_now();
     present_if_due();
     if (counts == last_clock_) idle();
     last_clock_ = counts;
     return counts;
+  }
+
+  void nap_until(uint32_t counts) override {
+    present_if_due();
+    if (!keys_.empty()) return;
+    const auto left = static_cast<int32_t>(counts - counts_now());
+    if (left <= 0) return;
+    auto until = Clock::now() + std::chrono::microseconds(
+                                    int64_t{left} * 256000000 / 1193182 + 1);
+    // A changed picture is shown when it is due, not at the end of the nap.
+    if (window_ && picture_pending())
+      until = std::min(until, last_present_ + kRetracePeriod);
+    SDL_Event ev;
+    const auto rest = until - Clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(rest);
+    if (!window_ || ms.count() == 0) {
+      std::this_thread::sleep_for(rest);
+    } else if (SDL_WaitEventTimeout(&ev, static_cast<int>(ms.count()))) {
+      active_at_ = Clock::now();
+      handle(ev);
+    }
+    last_idle_ = Clock::now();
   }
 
   bool mouse_present() override {
@@ -326,21 +344,35 @@ class Sdl final : public Backend {
     if (keys_.size() < kKeyBufferSize) keys_.push_back(code);
   }
 
+  // The fine clock now: 1193182 / 256 counts a second from the start.
+  static uint32_t counts_now() {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        Clock::now() - start_time())
+                        .count();
+    return static_cast<uint32_t>(static_cast<uint64_t>(us) * 1193182u /
+                                 256000000u);
+  }
+
   static Clock::duration phase() {
     return (Clock::now() - start_time()) % kRetracePeriod;
   }
 
-  // Sleeps a moment when a poll found nothing new, at most once a
-  // millisecond, so that polling loops leave the processor alone.
-  // A poll that found nothing sleeps a little. After a quiet spell (no
-  // input, no new picture) the naps grow, so an editor waiting for the user
-  // costs next to nothing; the first event brings short naps back.
+  // A poll that found nothing sleeps a little, at most once a millisecond,
+  // so that polling loops leave the processor alone. After a quiet spell
+  // (no input, no moving picture) the naps grow, so an editor waiting for
+  // the user costs next to nothing; they wait for events, so the first key
+  // or movement ends them at once and brings short naps back.
   void idle() {
     const auto now = Clock::now();
     if (now - last_idle_ < kIdleSleep) return;
     last_idle_ = now;
-    const bool quiet = now - active_at_ > kQuietAfter;
-    std::this_thread::sleep_for(quiet ? kQuietSleep : kIdleSleep);
+    SDL_Event ev;
+    if (!window_ || now - active_at_ <= kQuietAfter) {
+      std::this_thread::sleep_for(kIdleSleep);
+    } else if (SDL_WaitEventTimeout(&ev, kQuietSleepMs)) {
+      active_at_ = Clock::now();
+      handle(ev);
+    }
   }
 
   SDL_Rect picture_rect() const {
@@ -475,6 +507,12 @@ class Sdl final : public Backend {
     }
   }
 
+  // Whether the next presentation has something to show.
+  bool picture_pending() {
+    return dirty_ || display_differs(shadow_.data()) ||
+           !same_overlay(pointer_overlay(), shown_pointer_);
+  }
+
   // Shows the picture if it changed and the last showing is a retrace old.
   void present_if_due() {
     if (!window_) return;
@@ -490,15 +528,22 @@ class Sdl final : public Backend {
     if (!dirty_ && !colours_changed && !display_differs(shadow_.data()) &&
         same_overlay(pointer, shown_pointer_))
       return;
+    for (int i = 0; i < 256; ++i)
+      recoloured_[i] = colours_changed &&
+                       std::memcmp(shadow_.data() + bytes + 3 * i, regs + 3 * i,
+                                   3) != 0;
     snapshot_display(shadow_.data());
     shown_pointer_ = pointer;
-    const bool everything = dirty_ || colours_changed;
+    const bool whole_window = dirty_;
     dirty_ = false;
-    active_at_ = now;
+    // A picture that changes again soon is moving, and its timing wants
+    // short naps; one change after a quiet spell (a cursor blinking) is not.
+    if (now - changed_at_ < kQuietAfter) active_at_ = now;
+    changed_at_ = now;
     if (renderer_)
       present_with_renderer();
     else
-      present_on_surface(everything);
+      present_on_surface(whole_window, colours_changed);
   }
 
   void present_with_renderer() {
@@ -512,9 +557,9 @@ class Sdl final : public Backend {
   }
 
   // Scales the picture onto the window's surface itself and sends the
-  // window only the rectangles whose pixels changed since the last
-  // showing (all of it after a change of colours or of the window).
-  void present_on_surface(bool everything) {
+  // window only the rectangles whose pixels changed since the last showing,
+  // in index or in colour (the whole window after a change of the window).
+  void present_on_surface(bool everything, bool colours_changed) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     const SDL_Rect r = picture_rect();
@@ -527,8 +572,9 @@ class Sdl final : public Backend {
       source_x_.resize(static_cast<size_t>(r.w));
       for (int x = 0; x < r.w; ++x) source_x_[x] = static_cast<int>(static_cast<int64_t>(x) * width_ / r.w);
     }
-    if (everything) map_colours(surface->format);
+    if (everything || colours_changed) map_colours(surface->format);
     detail::compose_indices(composed_.data(), true);
+    const bool* recoloured = colours_changed ? recoloured_.data() : nullptr;
 
     std::vector<SDL_Rect>& changed = changed_rects_;
     changed.clear();
@@ -540,18 +586,22 @@ class Sdl final : public Backend {
     } else {
       // Bands of changed rows, each as wide as its changes reach.
       for (int y = 0; y < height_;) {
-        if (!row_changed(y)) {
+        if (!row_changed(y, recoloured)) {
           ++y;
           continue;
         }
         int first_col = width_, last_col = -1;
         const int top = y;
-        for (; y < height_ && row_changed(y); ++y) {
+        for (; y < height_ && row_changed(y, recoloured); ++y) {
           const uint8_t* now_row = &composed_[row_offset(y)];
           const uint8_t* was_row = &shown_[row_offset(y)];
+          const auto differs = [&](int x) {
+            return now_row[x] != was_row[x] ||
+                   (recoloured && recoloured[now_row[x]]);
+          };
           int a = 0, b = width_ - 1;
-          while (now_row[a] == was_row[a]) ++a;
-          while (now_row[b] == was_row[b]) --b;
+          while (!differs(a)) ++a;
+          while (!differs(b)) --b;
           first_col = std::min(first_col, a);
           last_col = std::max(last_col, b);
           std::memcpy(&shown_[row_offset(y)], now_row, width_);
@@ -567,9 +617,16 @@ class Sdl final : public Backend {
                                    static_cast<int>(changed.size()));
   }
 
-  bool row_changed(int y) const {
-    return std::memcmp(&composed_[row_offset(y)], &shown_[row_offset(y)],
-                       width_) != 0;
+  // Whether row y shows other pixels now: other indices, or indices whose
+  // colour changed (`recoloured`, by index; null when none did).
+  bool row_changed(int y, const bool* recoloured) const {
+    const uint8_t* now_row = &composed_[row_offset(y)];
+    const uint8_t* was_row = &shown_[row_offset(y)];
+    if (std::memcmp(now_row, was_row, width_) != 0) return true;
+    if (recoloured)
+      for (int x = 0; x < width_; ++x)
+        if (recoloured[now_row[x]]) return true;
+    return false;
   }
 
   size_t row_offset(int y) const { return static_cast<size_t>(y) * width_; }
@@ -616,7 +673,15 @@ class Sdl final : public Backend {
         continue;
       }
       const uint8_t* source = &composed_[row_offset(source_row)];
-      if (bytes == 4) {
+      if (bytes == 4 && r.w % width_ == 0) {
+        // Whole multiples: each picture pixel is a run of the same colour.
+        const int run = r.w / width_;
+        auto* out = reinterpret_cast<uint32_t*>(row);
+        for (int x = left; x <= right; ++x) {
+          const uint32_t c = colours_[source[x]];
+          for (int k = 0; k < run; ++k) *out++ = c;
+        }
+      } else if (bytes == 4) {
         auto* out = reinterpret_cast<uint32_t*>(row);
         for (int x = x0; x < x1; ++x) *out++ = colours_[source[source_x_[x]]];
       } else {
@@ -650,6 +715,7 @@ class Sdl final : public Backend {
   Clock::time_point last_present_{};
   Clock::time_point last_idle_{};
   Clock::time_point active_at_{};
+  Clock::time_point changed_at_{};
   PointerOverlay shown_pointer_;
   int width_ = kScreenWidth;
   int height_ = kScreenHeight;
@@ -663,6 +729,8 @@ class Sdl final : public Backend {
   std::vector<uint8_t> shown_;
   std::vector<uint8_t> composed_;
   std::array<uint32_t, 256> colours_{};
+  // The colour registers changed since the last showing, by index.
+  std::array<bool, 256> recoloured_{};
   std::vector<int> source_x_;
   std::vector<SDL_Rect> changed_rects_;
 };

@@ -251,6 +251,10 @@ void wait_ticks(uint32_t ticks) {
   }
 }
 
+void nap_until(uint32_t counts) {
+  if (mode == kGraphicsMode) choose().nap_until(counts);
+}
+
 bool mouse_present() { return choose().mouse_present(); }
 bool display_available() { return choose().display_available(); }
 RawMouse raw_mouse() {

@@ -113,6 +113,13 @@ uint32_t tick_clock();
 // programs of the time waited (a first change may come at once). 0 returns
 // at once.
 void wait_ticks(uint32_t ticks);
+// For a loop that polls input while it waits for the fine clock to reach
+// `counts`: sleeps until then, or until input arrives or a changed picture
+// is due to be shown, whichever comes first, so that the loop wakes when
+// there is something to do rather than every millisecond. It may return
+// early; the loop polls and calls it again. The headless machine's clock
+// moves only as it is read, so there (and in text mode) it returns at once.
+void nap_until(uint32_t counts);
 
 // ---- Raw pointing device -------------------------------------------------
 // Position in screen pixels (0-319, 0-199) and buttons (bit 0 left,

@@ -89,8 +89,9 @@ int CheckLoop(int32_t passes);
 uint32_t FrameDelay();
 // Waits until the delay in force has passed since mark, handling keys, and
 // moves mark to that moment; false when the user ends playback. The wait
-// is given to `meanwhile`, when there is one, a little at a time.
-bool AwaitFrame(uint32_t& mark, void (*meanwhile)() = nullptr);
+// is given to `meanwhile`, when there is one, a little at a time, for as
+// long as it finds something to do (it returns true); the rest is slept.
+bool AwaitFrame(uint32_t& mark, bool (*meanwhile)() = nullptr);
 
 // ---- Memory-resident playback (xplayer.cpp) --------------------------------------
 
@@ -107,8 +108,8 @@ int CreateVirtualBuffers();
 // Reads the header; the frames come into memptr as they are needed (xread)
 // and while playback waits (LoadAhead).
 void LoadFileX();
-// Loads the next page of frame data, if any is left.
-void LoadAhead();
+// Loads the next page of frame data, if any is left: false when none was.
+bool LoadAhead();
 uint32_t xread(uint8_t* destination, uint32_t count);
 int xfli_read_display_frame(MemScreen& screen, bool to_display);
 int xfli_next_frame();

@@ -21,7 +21,7 @@ bool Reached(uint32_t now, uint32_t target) {
 
 }  // namespace
 
-bool AwaitFrame(uint32_t& mark, void (*meanwhile)()) {
+bool AwaitFrame(uint32_t& mark, bool (*meanwhile)()) {
   uint32_t now = 0;
   uint32_t target = 0;
   do {
@@ -29,7 +29,10 @@ bool AwaitFrame(uint32_t& mark, void (*meanwhile)()) {
     target = mark + FrameDelay();
     now = aa_getclock();
     if (pc::key_waiting() && ProcessKey() == 1) return false;
-    if (meanwhile && !Reached(now, target)) meanwhile();
+    // With nothing to do meanwhile, asleep until the time comes unless a
+    // key wakes us.
+    if (!Reached(now, target) && !(meanwhile && meanwhile()))
+      pc::nap_until(target);
   } while (!Reached(now, target));
   mark = now;
   return true;

@@ -159,8 +159,10 @@ void LoadFileX() {
   file_ended = false;
 }
 
-void LoadAhead() {
-  if (memptr.vtype >= 0 && !file_ended && loaded < StoredBytes()) LoadPage();
+bool LoadAhead() {
+  if (memptr.vtype < 0 || file_ended || loaded >= StoredBytes()) return false;
+  LoadPage();
+  return true;
 }
 
 uint32_t xread(uint8_t* destination, uint32_t count) {

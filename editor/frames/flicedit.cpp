@@ -8,6 +8,7 @@
 #include "editor/core/program.h"
 #include "editor/core/workfiles.h"
 #include "editor/frames/framestore.h"
+#include "editor/frames/keptframes.h"
 #include "platform/files.h"
 
 namespace {
@@ -106,8 +107,12 @@ int32_t FileLength(FileHandle handle) {
   return end;
 }
 
+void ForgetFramesFrom(int32_t offset) { kept_frames.ForgetFrom(offset); }
+
 bool SetFileLength(FileHandle handle, int32_t length) {
-  return handle > 0 && pc::set_file_length(handle, length);
+  if (handle <= 0) return false;
+  if (handle == outfile) ForgetFramesFrom(length);
+  return pc::set_file_length(handle, length);
 }
 
 int32_t FrameEnd(FileHandle handle, int32_t at, int32_t file_end) {
@@ -157,6 +162,7 @@ int FileChopper() {
 
 int AppendFile() {
   if (ChopFile <= 0) return 1;
+  ForgetFramesFrom(dos_tell(outfile));
   if (CopyTail(ChopFile, outfile) < 0) return 1;
   tail_in_chop = false;
   return 0;
@@ -233,6 +239,7 @@ bool RollBack(const Rollback& saved) {
   // The old bytes go back in place, then the tail after them: the flic
   // never needs more room than it had.
   bool whole = dos_seek(outfile, saved.start, 0) == saved.start;
+  ForgetFramesFrom(saved.start);
   if (whole && !saved.overwritten.empty()) {
     const auto count = static_cast<uint32_t>(saved.overwritten.size());
     whole = dos_rw(outfile, const_cast<uint8_t*>(saved.overwritten.data()),
@@ -272,7 +279,14 @@ bool SyncFlicHeader() {
 
 void WriteFrame(const MemScreen& picture, const MemScreen& previous,
                 const Rollback& saved) {
+  ForgetFramesFrom(dos_tell(outfile));
   if (fli_write_next(outfile, fliheader, picture, previous) >= 0) {
+    // Written against the picture before it, the frame decodes to exactly
+    // `picture`.
+    const int number = fliheader.frame_count;
+    const int frames = std::max<int>(number, saved.header.frame_count);
+    if (kept_frames.Wants(number, number, frames))
+      kept_frames.Keep(number, dos_tell(outfile), picture, number, frames);
     // Counted on disk at once: a flic left by a killed editor keeps it.
     WriteHeaderOnDisk(0);
     return;

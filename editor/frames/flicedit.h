@@ -10,6 +10,15 @@
 // take that back, the flic is cut to the frames that are whole. A frame
 // that cannot be written ends the editor, with the header on disk saying
 // what the flic holds.
+//
+// Kept frames (keptframes.h): every helper here that writes to the working
+// flic, or sets its length, first forgets the kept frames that end after
+// the offset it writes at, and WriteFrame keeps the frames it writes as
+// they will decode. Anything that changes frames through these helpers is
+// safe from stale pictures without doing more. Writing to outfile in any
+// other way (fli_write_next, dos_rw) is safe only past a cut made here
+// (FileChopper, BeginRebuild, CutFlicHere), which has forgotten every kept
+// frame past it; elsewhere call ForgetFramesFrom first.
 
 #include <cstdint>
 #include <vector>
@@ -23,7 +32,8 @@ constexpr uint32_t kChopPiece = 64000;
 
 // Length of an open file; its position is kept.
 int32_t FileLength(FileHandle handle);
-// Sets an open file's length.
+// Sets an open file's length (the working flic's forgets the kept frames
+// past it).
 [[nodiscard]] bool SetFileLength(FileHandle handle, int32_t length);
 // Where the frame that starts at `at` ends, or -1 when no whole frame
 // starts there: a frame magic, a size the reader takes, and every byte
@@ -34,6 +44,9 @@ int32_t FrameEnd(FileHandle handle, int32_t at, int32_t file_end);
 int32_t FramesEnd(FileHandle handle, int32_t first, int frames);
 // The bytes of the working flic from `from` to `to` (fewer at its end).
 std::vector<uint8_t> ReadSpan(int32_t from, int32_t to);
+
+// Forgets the kept frames that end after `offset` of the working flic.
+void ForgetFramesFrom(int32_t offset);
 
 // ---- The chop file ----------------------------------------------------------
 
@@ -93,9 +106,10 @@ bool RollBack(const Rollback& saved);
 // The same, keeping the file position. The header on disk says what the
 // flic holds between operations (every frame written and every rebuild
 // ended or rolled back keep it so), so that a flic left behind by an
-// editor that was killed can be read back: see RecoverFlic (recovery.h).
+// editor that was killed can be read back: see MendLeftFlic (recovery.h).
 bool SyncFlicHeader();
-// Appends the next frame of a rebuild. One that cannot be written ends the
-// editor: the flic is rolled back and its header written first.
+// Appends the next frame of a rebuild, and keeps its picture when it is
+// one the kept frames want. One that cannot be written ends the editor: the
+// flic is rolled back and its header written first.
 void WriteFrame(const MemScreen& picture, const MemScreen& previous,
                 const Rollback& saved);

@@ -15,6 +15,7 @@
 #include "editor/frames/flicedit.h"
 #include "editor/frames/framestore.h"
 #include "editor/frames/insdel.h"
+#include "editor/frames/keptframes.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/events.h"
 #include "editor/panels/message.h"
@@ -211,6 +212,7 @@ void LoadAnimation(const std::string& source) {
   }
   dos_close(outfile);
   outfile = handle;
+  kept_frames.ForgetAll();
   fliheader = header;
   filebuff = savefilebuff;
   aa_clear_screen(*last_frame);

@@ -15,6 +15,7 @@
 #include "editor/core/timers.h"
 #include "editor/core/workfiles.h"
 #include "editor/frames/flicedit.h"
+#include "editor/frames/keptframes.h"
 #include "editor/palette/palette.h"
 #include "editor/panels/message.h"
 #include "editor/panels/panel.h"
@@ -144,8 +145,63 @@ void CreateWorkingFlic() {
   const int handle = fli_create(path.c_str(), fliheader, 0);
   if (handle <= 0) FatalStop("Error - cannot open output file\n", 2);
   outfile = handle;
+  kept_frames.ForgetAll();
   fliheader.first_frame_offset = static_cast<uint32_t>(dos_tell(outfile));
 }
+
+namespace {
+
+int64_t frames_read = 0;
+
+// Starts over from frame 0: no picture, the file at frame 1.
+void FromTheStart() {
+  aa_clear_screen(*last_frame);
+  dos_seek(outfile, static_cast<int32_t>(fliheader.first_frame_offset), 0);
+}
+
+// Brings last_frame and the file position to frame `target` (0 to N), from
+// what last_frame holds, a kept frame or frame 1, whichever is nearest
+// before it. False when a frame cannot be read.
+bool ReadTo(int target) {
+  const int frames = FrameCount();
+  // last_frame holds frame min(crnt_frame, N); 0 or less means the file
+  // position is not known (a read failed) and only a fresh start will do.
+  const int held = std::min(crnt_frame, frames);
+  int count = crnt_frame > 0 && target >= held && target > 0 ? held : -1;
+  bool from_kept = false;
+  if (const KeptFrames::Frame* kept = kept_frames.Nearest(target);
+      kept != nullptr && kept->number > count && kept->number <= frames &&
+      dos_seek(outfile, kept->end, 0) == kept->end) {
+    KeptFrames::Restore(*kept, *last_frame);
+    count = kept->number;
+    from_kept = true;
+  }
+  if (count < 0) {
+    FromTheStart();
+    count = 0;
+  }
+  while (count < target) {
+    if (fli_read_display_frame(outfile, *last_frame, false) < 0) {
+      if (!from_kept) return false;
+      // Kept frames that do not lead on are not to be trusted: read the
+      // flic again from frame 1 without them.
+      kept_frames.ForgetAll();
+      from_kept = false;
+      FromTheStart();
+      count = 0;
+      continue;
+    }
+    ++frames_read;
+    ++count;
+    if (kept_frames.Wants(count, target, frames))
+      kept_frames.Keep(count, dos_tell(outfile), *last_frame, target, frames);
+  }
+  return true;
+}
+
+}  // namespace
+
+int64_t FramesRead() { return frames_read; }
 
 int SetFrame(int target, int show) {
   frame_read_failed = false;
@@ -154,23 +210,10 @@ int SetFrame(int target, int show) {
   // The scratch frame's stored neighbour is frame N.
   if (scratch) target = frames;
   if (target < 0) target = 0;
-  // last_frame holds frame min(crnt_frame, N); 0 or less means the file
-  // position is not known (a read failed) and only a fresh start will do.
-  const int held = std::min(crnt_frame, frames);
-  int count;
-  if (crnt_frame <= 0 || target < held || target == 0) {
-    aa_clear_screen(*last_frame);
-    dos_seek(outfile, static_cast<int32_t>(fliheader.first_frame_offset), 0);
-    count = 0;
-  } else {
-    count = held;
-  }
-  for (; count < target; ++count) {
-    if (fli_read_display_frame(outfile, *last_frame, false) < 0) {
-      frame_read_failed = true;
-      MessagePanel("ERROR READING", "FLIC FRAME");
-      return 0;
-    }
+  if (!ReadTo(target)) {
+    frame_read_failed = true;
+    MessagePanel("ERROR READING", "FLIC FRAME");
+    return 0;
   }
   if (!show) return target;
   if (scratch) {

@@ -9,6 +9,9 @@
 //   4. wrapped is 1 only if a ring frame follows frame N.
 // last_frame, work_frame and frame_modified are the canvas's (core/canvas.h);
 // fliheader and crnt_frame the flic library's.
+// Moves start from kept decoded frames (keptframes.h); anything that writes
+// frames goes through the helpers of flicedit.h, which forget the kept
+// frames it writes over.
 
 #include <cstdint>
 
@@ -31,8 +34,13 @@ constexpr const char* kWorkingFlicName = "anim.taf";
 void CreateWorkingFlic();
 // Reads the flic so that rules 1 and 2 hold for `target` (above N means
 // the scratch frame); with show = 1 the frame also goes on the canvas.
-// Returns the frame reached, or 0 when a frame cannot be read.
+// Returns the frame reached, or 0 when a frame cannot be read. It reads on
+// from the frame last_frame holds, or from the nearest kept frame before
+// the target (keptframes.h), or from frame 1, whichever is nearest; the
+// picture and palette reached are those a read from frame 1 gives.
 [[nodiscard]] int SetFrame(int target, int show);
+// Frames SetFrame has read from the file since the program started.
+int64_t FramesRead();
 // Step through 1, 2, ..., N, scratch, 1, ... showing the frame.
 void NextFrame();
 void PreviousFrame();

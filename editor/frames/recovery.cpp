@@ -9,6 +9,7 @@
 #include "editor/frames/flicedit.h"
 #include "editor/frames/flicfiles.h"
 #include "editor/frames/framestore.h"
+#include "editor/frames/keptframes.h"
 #include "editor/palette/palette.h"
 #include "flic/flic.h"
 #include "platform/files.h"
@@ -102,6 +103,7 @@ bool TakeUpLeftFlic(const std::string& path) {
   // The open handle follows the file to its new name.
   if (outfile > 0) dos_close(outfile);
   outfile = handle;
+  kept_frames.ForgetAll();
   fliheader = header;
   fliheader.first_frame_offset = static_cast<uint32_t>(dos_tell(outfile));
   wrapped = header.flags == kRingFlags ? 1 : 0;

@@ -1,10 +1,12 @@
 // The window backend, on SDL's dummy video driver: keys and mouse as the
-// programs see them, window closing, and the real-time clock's rate.
+// programs see them, window closing, the real-time clock's rate, and the
+// picture the window's surface shows.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 
@@ -180,6 +182,107 @@ TEST_F(Sdl, FineClockAndRetraceKeepRealTime) {
     std::this_thread::sleep_for(milliseconds(2));
   }
   EXPECT_GE(steady_clock::now() - w0, milliseconds(13 * 1000 / 70));
+}
+
+// A nap lasts until its time, in one or a few sleeps rather than one a
+// millisecond, and ends at once for a key or for a picture due to be shown.
+TEST_F(Sdl, ANapEndsAtItsTimeOrForAKeyOrAPicture) {
+  using namespace std::chrono;
+  // Counts are 1193182 / 256 a second: 233 is about 50 ms.
+  uint32_t target = machine().fine_clock() + 233;
+  int naps = 0;
+  const auto t0 = steady_clock::now();
+  while (static_cast<int32_t>(machine().fine_clock() - target) < 0) {
+    machine().nap_until(target);
+    ++naps;
+  }
+  EXPECT_GE(steady_clock::now() - t0, milliseconds(45));
+  EXPECT_LT(naps, 10);
+
+  const auto woken_within = [&](auto make_work) {
+    make_work();
+    const auto start = steady_clock::now();
+    machine().nap_until(machine().fine_clock() + 10 * 4661);  // 10 s
+    return steady_clock::now() - start;
+  };
+  EXPECT_LT(woken_within([] { key(SDLK_F1); }), seconds(2));
+  ASSERT_TRUE(machine().key_waiting());
+  EXPECT_EQ(machine().read_key(), 315);
+  EXPECT_LT(woken_within([] { pc::screen_memory()[0] ^= 1; }), seconds(2));
+}
+
+// The window's surface shows every pixel of the display through the colour
+// registers, after a change of pixels, of colours only, or of both.
+TEST_F(Sdl, TheWindowShowsEachChangeOfPixelsAndColours) {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 1000 && window == nullptr; ++id)
+    window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  uint8_t* vram = pc::screen_memory();
+  const auto show = [&] {
+    // A presentation is due once a retrace has passed since the last.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    machine().key_waiting();
+  };
+  const auto shown_as_in_memory = [&]() -> ::testing::AssertionResult {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4)
+      return ::testing::AssertionFailure() << "no 32-bit surface";
+    // 960 x 720: each screen pixel is 3 x 3.6 window pixels; look at the
+    // window pixel in the middle of each.
+    for (int y = 0; y < pc::kScreenHeight; ++y)
+      for (int x = 0; x < pc::kScreenWidth; ++x) {
+        const int wx = x * 3 + 1, wy = (y * 36 + 18) / 10;
+        const uint32_t got = static_cast<const uint32_t*>(
+            surface->pixels)[wy * surface->pitch / 4 + wx];
+        const auto rgb = pc::get_dac(vram[y * pc::kScreenWidth + x]);
+        const auto wide = [](uint8_t v) {
+          return static_cast<uint8_t>((v << 2) | (v >> 4));
+        };
+        if (got != SDL_MapRGB(surface->format, wide(rgb[0]), wide(rgb[1]),
+                              wide(rgb[2])))
+          return ::testing::AssertionFailure()
+                 << "pixel " << x << "," << y << " shows " << std::hex << got;
+      }
+    return ::testing::AssertionSuccess();
+  };
+  // Bands of colours 1 to 4 over a ground of colour 9.
+  for (int y = 0; y < pc::kScreenHeight; ++y)
+    for (int x = 0; x < pc::kScreenWidth; ++x)
+      vram[y * pc::kScreenWidth + x] =
+          static_cast<uint8_t>(y >= 160 ? 9 : 1 + (x + y) / 40 % 4);
+  for (int i = 0; i < 16; ++i)
+    pc::set_dac(i, static_cast<uint8_t>(i * 4), 20, static_cast<uint8_t>(63 - i));
+  show();
+  EXPECT_TRUE(shown_as_in_memory()) << "first picture";
+  struct Case {
+    const char* what;
+    void (*change)(uint8_t* vram);
+  };
+  const Case cases[] = {
+      {"one colour", [](uint8_t*) { pc::set_dac(3, 63, 0, 0); }},
+      {"colours in turn",
+       [](uint8_t*) {
+         const auto first = pc::get_dac(1);
+         for (int i = 1; i < 4; ++i) {
+           const auto next = pc::get_dac(i + 1);
+           pc::set_dac(i, next[0], next[1], next[2]);
+         }
+         pc::set_dac(4, first[0], first[1], first[2]);
+       }},
+      {"a few pixels", [](uint8_t* v) { std::memset(v + 170 * 320 + 300, 2, 7); }},
+      {"pixels and a colour",
+       [](uint8_t* v) {
+         v[5] = 9;
+         pc::set_dac(9, 1, 2, 3);
+       }},
+      {"a colour nobody shows", [](uint8_t*) { pc::set_dac(200, 9, 9, 9); }},
+  };
+  for (const Case& c : cases) {
+    c.change(vram);
+    show();
+    EXPECT_TRUE(shown_as_in_memory()) << c.what;
+  }
 }
 
 }  // namespace

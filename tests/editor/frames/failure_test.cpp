@@ -9,33 +9,44 @@ namespace {
 using FrameStoreFailure = FrameStoreFixture;
 
 TEST_F(FrameStoreFailure, AnAppendThatCannotBeWrittenPutsTheFlicBack) {
-  // Small first frames and a long tail: the two rewritten frames still fit
-  // under the limit, the tail after them does not.
-  ShootAll({Pattern(1), Pattern(2), Noise(3), Noise(4), Noise(5)});
-  const Bytes before = ReadWholeFile(kWorkingFlicName);
-  Go(2);
-  Picture bigger = Pattern(2);
-  for (int i = 0; i < 12000; ++i) bigger.pixels[i * 5] = 7;
-  pc::headless::push_key(pc::kKeyEnter);
-  const ChildResult child = RunLimited(static_cast<off_t>(before.size()), [&] {
-    PutOnCanvas(bigger);
-    frame_modified = 1;
-    fli_modified = 0;
-    ShootIt();
-    if (MsgString1 != "ERROR" || MsgString2 != "APPENDING FRAME") return 10;
-    if (crnt_frame != 2 || fliheader.frame_count != 5) return 11;
-    if (frame_modified != 1 || fli_modified != 0) return 12;
-    if (!(Canvas() == bigger)) return 13;
-    // The flic reads on as before: frame 4, then frame 3 again.
-    NextFrame();
-    NextFrame();
-    if (!(Canvas() == Noise(4))) return 14;
-    crnt_frame = SetFrame(3, 1);
-    if (!(Canvas() == Noise(3))) return 15;
-    return 0;
-  });
-  EXPECT_EQ(child.status, 0);
-  EXPECT_EQ(ReadWholeFile(kWorkingFlicName), before);
+  // Frame k of small frames is shot again before a long tail: the two
+  // rewritten frames still fit under the limit, the tail after them does
+  // not. Frame 8 is one the rewrite keeps decoded: once the old bytes are
+  // back, that picture must be gone too.
+  for (const int k : {2, 8}) {
+    SCOPED_TRACE(k);
+    std::vector<Picture> pictures;
+    for (int i = 1; i <= k; ++i) pictures.push_back(Pattern(i));
+    for (int i = 1; i <= 3; ++i) pictures.push_back(Noise(k + i));
+    StartOver(pictures);
+    const Bytes before = ReadWholeFile(kWorkingFlicName);
+    Go(k);
+    Picture bigger = Pattern(k);
+    for (int i = 0; i < 12000; ++i) bigger.pixels[i * 5] = 7;
+    pc::headless::push_key(pc::kKeyEnter);
+    const ChildResult child = RunLimited(static_cast<off_t>(before.size()), [&] {
+      PutOnCanvas(bigger);
+      frame_modified = 1;
+      fli_modified = 0;
+      ShootIt();
+      if (MsgString1 != "ERROR" || MsgString2 != "APPENDING FRAME") return 10;
+      if (crnt_frame != k || fliheader.frame_count != k + 3) return 11;
+      if (frame_modified != 1 || fli_modified != 0) return 12;
+      if (!(Canvas() == bigger)) return 13;
+      // The flic reads on as before: frame k + 2, then frame k + 1 again,
+      // then frame k as it was.
+      NextFrame();
+      NextFrame();
+      if (!(Canvas() == Noise(k + 2))) return 14;
+      crnt_frame = SetFrame(k + 1, 1);
+      if (!(Canvas() == Noise(k + 1))) return 15;
+      crnt_frame = SetFrame(k, 1);
+      if (!(Canvas() == Pattern(k))) return 16;
+      return 0;
+    });
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(ReadWholeFile(kWorkingFlicName), before);
+  }
 }
 
 TEST_F(FrameStoreFailure, AFrameThatCannotBeWrittenEndsTheEditorWithTheFlicWhole) {
