@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/studio.h"
 #include "editor/core/background.h"
 #include "editor/core/canvas.h"
 #include "editor/core/mouse.h"
@@ -26,41 +27,11 @@
 
 namespace {
 
-// A figure moving over a still gradient, as a drawn animation has.
-void PaintFrame(int n) {
-  for (int y = 0; y < kFlicHeight; ++y)
-    for (int x = 0; x < kFlicWidth; ++x)
-      pc::vram[y * kFlicWidth + x] = static_cast<uint8_t>((x + y) / 8 + 40);
-  const int bx = (n * 3) % 270, by = (n * 2) % 160;
-  for (int y = by; y < by + 40; ++y)
-    std::memset(pc::vram + y * kFlicWidth + bx, n % 200 + 30, 50);
-}
-
-struct Studio {
-  std::filesystem::path dir;
-  explicit Studio(int frames) {
-    char dir_template[] = "/tmp/cel_bench_paths_XXXXXX";
-    dir = mkdtemp(dir_template);
-    std::filesystem::current_path(dir);
-    pc::headless::reset();
-    std::string error;
-    pc::headless::set_script("wait 8000000\n", error);
-    pc::set_video_mode(pc::kGraphicsMode);
-    InitMouse();
-    SetUpCanvas();
-    ResetFiles(0);
-    ResetVariables();
-    ResetEffects();
-    ResetBuffers();
+// A 1000-frame drawn flic, a 40 x 30 object and a path across the screen.
+struct Studio : benchstudio::Studio {
+  explicit Studio(int frames) : benchstudio::Studio(benchstudio::kFigure, frames) {
     ResetObjectState();
-    MakeMessagePanel(HandCursor);
-    for (int n = 1; n <= frames; ++n) {
-      PaintFrame(n);
-      frame_modified = 1;
-      ShootIt();
-    }
-    // A 40 x 30 object, and a path across the screen.
-    PaintFrame(7);
+    benchstudio::PaintFrame(benchstudio::kFigure, 7);
     getimage(100, 60, 139, 89, object_buffer.get());
     static_cast<void>(TakeNewObject(100, 60));
     static_cast<void>(WritePathHeader({1, 0, 0}));
@@ -72,12 +43,6 @@ struct Studio {
     }
     static_cast<void>(WritePathHeader({300, 0, length}));
     path_length = length;
-  }
-  ~Studio() {
-    dos_close(outfile);
-    std::fclose(backfp);
-    DeleteBufferFiles();
-    std::filesystem::remove_all(dir);
   }
   int32_t path_length = 0;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/studio.h"
 #include "editor/core/background.h"
 #include "editor/core/canvas.h"
 #include "editor/core/mouse.h"
@@ -22,60 +23,17 @@
 
 namespace {
 
+using benchstudio::kFigure;
+using benchstudio::kFullFrames;
+using benchstudio::PaintFrame;
+
 constexpr int kShootFrames = 1000;  // the flic a middle frame is shot in
 constexpr int kStepFrames = 5000;   // the flic stepped through
 constexpr int kRunSteps = 32;
 
-// Two kinds of flic: a figure moving over a still gradient (a few hundred
-// bytes a frame, as a drawn animation has), and pictures that change in
-// every pixel (each frame a 64000-byte copy chunk, the largest flic).
-enum Kind { kFigure = 0, kFullFrames = 1 };
-
-void PaintFrame(int kind, int n) {
-  for (int y = 0; y < kFlicHeight; ++y)
-    for (int x = 0; x < kFlicWidth; ++x)
-      pc::vram[y * kFlicWidth + x] =
-          kind == kFigure ? static_cast<uint8_t>((x + y) / 8 + 40)
-                          : static_cast<uint8_t>(x * y + n * 13 + (x >> 3));
-  if (kind != kFigure) return;
-  const int bx = (n * 3) % 270, by = (n * 2) % 160;
-  for (int y = by; y < by + 40; ++y)
-    std::memset(pc::vram + y * kFlicWidth + bx, n % 200 + 30, 50);
-}
-
-// One editor with a working flic of `frames` frames, made with the real
-// canvas and work-file set-up and shot frame by frame.
-struct Studio {
-  std::filesystem::path dir;
-  int kind, frames;
-  Studio(int flic_kind, int frame_count)
-      : kind(flic_kind), frames(frame_count) {
-    char dir_template[] = "/tmp/cel_bench_XXXXXX";
-    dir = mkdtemp(dir_template);
-    std::filesystem::current_path(dir);
-    pc::headless::reset();
-    std::string error;
-    pc::headless::set_script("wait 8000000\n", error);
-    pc::set_video_mode(pc::kGraphicsMode);
-    InitMouse();
-    SetUpCanvas();
-    ResetFiles(0);
-    ResetVariables();
-    ResetEffects();
-    ResetBuffers();
-    MakeMessagePanel(HandCursor);
-    for (int n = 1; n <= frames; ++n) {
-      PaintFrame(kind, n);
-      frame_modified = 1;
-      ShootIt();
-    }
-  }
-  ~Studio() {
-    dos_close(outfile);
-    std::fclose(backfp);
-    DeleteBufferFiles();
-    std::filesystem::remove_all(dir);
-  }
+// One editor with a working flic of `frames` frames.
+struct Studio : benchstudio::Studio {
+  using benchstudio::Studio::Studio;
   static int64_t FlicBytes() {
     return static_cast<int64_t>(std::filesystem::file_size(kWorkingFlicName));
   }
