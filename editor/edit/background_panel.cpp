@@ -74,22 +74,13 @@ int16_t MakeEffectsPanel() {
   EffectsPanel = MakePanel(210, 80, 68, 120, 2, "BACKGROUND", kPopupPanel,
                            EffectsInit, nullptr, nullptr, HandCursor);
   if (EffectsPanel == nullptr) return 0;
-  struct Button {
-    std::string_view label;
-    PanelRoutine routine;
-    VerifyRoutine verify;
-    int y;
-  };
-  const std::array<Button, 4> buttons = {{
-      {"CAPTURE", StoreRoutine, nullptr, 14},
-      {"PUT", PutRoutine, LoadVerifyRoutine, 27},
-      {"UNDERL", UnderlayRoutine, LoadVerifyRoutine, 40},
-      {"OVERL", OverlayRoutine, LoadVerifyRoutine, 53},
+  const std::array<PushButtonSpec, 4> buttons = {{
+      {"CAPTURE", StoreRoutine, 9, 14, 50, 12},
+      {"PUT", PutRoutine, 9, 27, 50, 12, LoadVerifyRoutine},
+      {"UNDERL", UnderlayRoutine, 9, 40, 50, 12, LoadVerifyRoutine},
+      {"OVERL", OverlayRoutine, 9, 53, 50, 12, LoadVerifyRoutine},
   }};
-  for (const Button& b : buttons)
-    if (MakeControl(EffectsPanel, b.routine, b.verify, 9, b.y, 50, 12, 0, 0, 0,
-                    nullptr, b.label, 0, kPushButton, 0, 0) == nullptr)
-      return 0;
+  if (!MakePushButtons(EffectsPanel, buttons)) return 0;
   struct Radio {
     std::string_view label;
     PanelRoutine routine;

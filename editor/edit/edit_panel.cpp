@@ -16,24 +16,14 @@ int16_t MakeEditPanel() {
   EditPanel = MakePanel(210, 20, 68, 87, 2, "EDIT", kPopupPanel, EditInit,
                         nullptr, nullptr, HandCursor);
   if (EditPanel == nullptr) return 0;
-  struct Button {
-    std::string_view label;
-    PanelRoutine routine;
-    VerifyRoutine verify;
-    int y;
-  };
-  const std::array<Button, 5> buttons = {{
-      {"UNDO", UndoRoutine, nullptr, 14},
-      {"ERASE", EraseRoutine, nullptr, 27},
-      {"CUT", CutRoutine, nullptr, 40},
-      {"COPY", CopyRoutine, nullptr, 53},
-      {"PASTE", PasteRoutine, PastePresent, 66},
+  const std::array<PushButtonSpec, 5> buttons = {{
+      {"UNDO", UndoRoutine, 9, 14, 50, 12},
+      {"ERASE", EraseRoutine, 9, 27, 50, 12},
+      {"CUT", CutRoutine, 9, 40, 50, 12},
+      {"COPY", CopyRoutine, 9, 53, 50, 12},
+      {"PASTE", PasteRoutine, 9, 66, 50, 12, PastePresent},
   }};
-  for (const Button& b : buttons)
-    if (MakeControl(EditPanel, b.routine, b.verify, 9, b.y, 50, 12, 0, 0, 0,
-                    nullptr, b.label, 0, kPushButton, 0, 0) == nullptr)
-      return 0;
-  return 1;
+  return MakePushButtons(EditPanel, buttons) ? 1 : 0;
 }
 
 void DestroyEditPanel() {

@@ -102,22 +102,14 @@ int16_t MakeFilesPanel(PanelRoutine reset_all) {
                   kNameFieldChars, 0, nullptr, savefilebuff, kNameField, kTextField, 0,
                   0) == nullptr)
     return 0;
-  struct Button {
-    std::string_view label;
-    PanelRoutine routine;
-    int y;
-  };
-  const std::array<Button, 5> buttons = {{
-      {"BROWSE", AnimBrowseRoutine, 28},
-      {"LOAD", AnimOpenRoutine, 41},
-      {"SAVE", AnimSaveRoutine, 54},
-      {"RESET FLIC", ResetFlicRoutine, 67},
-      {"RESET ALL", reset_all, 80},
+  const std::array<PushButtonSpec, 5> buttons = {{
+      {"BROWSE", AnimBrowseRoutine, 9, 28, 67, 12},
+      {"LOAD", AnimOpenRoutine, 9, 41, 67, 12},
+      {"SAVE", AnimSaveRoutine, 9, 54, 67, 12},
+      {"RESET FLIC", ResetFlicRoutine, 9, 67, 67, 12},
+      {"RESET ALL", reset_all, 9, 80, 67, 12},
   }};
-  for (const Button& b : buttons)
-    if (MakeControl(FilesPanel, b.routine, nullptr, 9, b.y, 67, 12, 0, 0, 0,
-                    nullptr, b.label, 0, kPushButton, 0, 0) == nullptr)
-      return 0;
+  if (!MakePushButtons(FilesPanel, buttons)) return 0;
   // A flic chosen on the browse panel goes into the name field.
   SetBrowseField("FLI", savefilebuff, sizeof savefilebuff);
   return 1;

@@ -62,27 +62,19 @@ int16_t MakeImagePanel() {
   ImagePanel = MakePanel(210, 15, 68, 177, 2, "FRAME", kPopupPanel, ImageInit,
                          nullptr, nullptr, HandCursor);
   if (ImagePanel == nullptr) return 0;
-  struct Button {
-    std::string_view label;
-    PanelRoutine routine;
-    int y;
-  };
-  const std::array<Button, 10> buttons = {{
-      {"B MAP", BMapRoutine, 14},
-      {"L MIRR", LMirrorRoutine, 27},
-      {"R MIRR", RMirrorRoutine, 40},
-      {"PXLTE", PixelateRoutine, 53},
-      {"SKEW", SkewRoutine, 66},
-      {"H FLIP", HFlipFrame, 79},
-      {"V FLIP", VFlipFrame, 92},
-      {"INSERT", InsertFrame, 107},
-      {"DELETE", DeleteFrame, 120},
-      {"PCX", PCXRoutine, 135},
+  const std::array<PushButtonSpec, 10> buttons = {{
+      {"B MAP", BMapRoutine, 9, 14, 50, 12},
+      {"L MIRR", LMirrorRoutine, 9, 27, 50, 12},
+      {"R MIRR", RMirrorRoutine, 9, 40, 50, 12},
+      {"PXLTE", PixelateRoutine, 9, 53, 50, 12},
+      {"SKEW", SkewRoutine, 9, 66, 50, 12},
+      {"H FLIP", HFlipFrame, 9, 79, 50, 12},
+      {"V FLIP", VFlipFrame, 9, 92, 50, 12},
+      {"INSERT", InsertFrame, 9, 107, 50, 12},
+      {"DELETE", DeleteFrame, 9, 120, 50, 12},
+      {"PCX", PCXRoutine, 9, 135, 50, 12},
   }};
-  for (const Button& b : buttons)
-    if (MakeControl(ImagePanel, b.routine, nullptr, 9, b.y, 50, 12, 0, 0, 0,
-                    nullptr, b.label, 0, kPushButton, 0, 0) == nullptr)
-      return 0;
+  if (!MakePushButtons(ImagePanel, buttons)) return 0;
   PixelSlider = MakeControl(ImagePanel, PixelBlockRoutine, nullptr, 4, 154, 50,
                             8, 0, kPixelBlockMax - 1, PixelBlock - 1, nullptr,
                             std::string_view(), 0, kHorizSlider, 0, 0);

@@ -107,23 +107,14 @@ int16_t MakeMultiPanel() {
   if (MakeControl(MultiPanel, PRotate, nullptr, 72, 54, 61, 12, 0, 0, 0,
                   &m_rotate, std::string_view("ROTATE"), 0, kToggleButton, 0, 0) == nullptr)
     return 0;
-  struct Button {
-    std::string_view label;
-    PanelRoutine routine;
-    VerifyRoutine verify;
-    int x, y;
-  };
   constexpr VerifyRoutine kNeeds = ObjectLoadedVerify;
-  const std::array<Button, 4> buttons = {{
-      {"SET PATH", SetPathRoutine, nullptr, 9, 76},
-      {"REBOUND", ReboundRoutine, kNeeds, 72, 76},
-      {"PREVIEW", PreviewPathRoutine, kNeeds, 9, 133},
-      {"GENERATE", ApplyPathRoutine, kNeeds, 72, 133},
+  const std::array<PushButtonSpec, 4> buttons = {{
+      {"SET PATH", SetPathRoutine, 9, 76, 61, 12},
+      {"REBOUND", ReboundRoutine, 72, 76, 61, 12, kNeeds},
+      {"PREVIEW", PreviewPathRoutine, 9, 133, 61, 12, kNeeds},
+      {"GENERATE", ApplyPathRoutine, 72, 133, 61, 12, kNeeds},
   }};
-  for (const Button& b : buttons)
-    if (MakeControl(MultiPanel, b.routine, b.verify, b.x, b.y, 61, 12, 0, 0, 0,
-                    nullptr, b.label, 0, kPushButton, 0, 0) == nullptr)
-      return 0;
+  if (!MakePushButtons(MultiPanel, buttons)) return 0;
   // Digits only (group 0).
   if (MakeControl(MultiPanel, VerifyFrameStartValue, nullptr, 88, 98, 40, 11,
                   0, kMultiFieldChars, 0, nullptr, framestartbuff, 0,

@@ -213,33 +213,19 @@ int16_t MakeObjectPanel() {
   ObjectPanel = MakePanel(130, 0, 142, 200, 2, "OBJECT", kPopupPanel,
                           ObjectInitRoutine, nullptr, nullptr, HandCursor);
   if (ObjectPanel == nullptr) return 0;
-  struct Button {
-    std::string_view label;
-    PanelRoutine routine;
-    VerifyRoutine verify;
-    int x, y, width, height;
-  };
-  auto buttons = [](std::span<const Button> list) {
-    for (const Button& b : list)
-      if (MakeControl(ObjectPanel, b.routine, b.verify, b.x, b.y, b.width,
-                      b.height, 0, 0, 0, nullptr, b.label, 0, kPushButton, 0,
-                      0) == nullptr)
-        return false;
-    return true;
-  };
   constexpr VerifyRoutine kNeeds = ObjectLoadedVerify;
-  const std::array<Button, 9> reshaping = {{
-      {"H FLIP", HFlipObjRoutine, kNeeds, 9, 15, 61, 11},
-      {"V FLIP", VFlipObjRoutine, kNeeds, 72, 15, 61, 11},
-      {"SQUEEZE", SqueezeObjRoutine, kNeeds, 9, 27, 61, 11},
-      {"SQUASH", SquashObjRoutine, kNeeds, 72, 27, 61, 11},
-      {"X STRETCH", XStretchObjRoutine, kNeeds, 9, 39, 61, 11},
-      {"Y STRETCH", YStretchObjRoutine, kNeeds, 72, 39, 61, 11},
-      {"SHRINK", ShrinkObjRoutine, kNeeds, 9, 51, 40, 11},
-      {"EXPAND", ExpandObjRoutine, kNeeds, 51, 51, 40, 11},
-      {"ROTATE", RotateObjRoutine, kNeeds, 93, 51, 40, 11},
+  const std::array<PushButtonSpec, 9> reshaping = {{
+      {"H FLIP", HFlipObjRoutine, 9, 15, 61, 11, kNeeds},
+      {"V FLIP", VFlipObjRoutine, 72, 15, 61, 11, kNeeds},
+      {"SQUEEZE", SqueezeObjRoutine, 9, 27, 61, 11, kNeeds},
+      {"SQUASH", SquashObjRoutine, 72, 27, 61, 11, kNeeds},
+      {"X STRETCH", XStretchObjRoutine, 9, 39, 61, 11, kNeeds},
+      {"Y STRETCH", YStretchObjRoutine, 72, 39, 61, 11, kNeeds},
+      {"SHRINK", ShrinkObjRoutine, 9, 51, 40, 11, kNeeds},
+      {"EXPAND", ExpandObjRoutine, 51, 51, 40, 11, kNeeds},
+      {"ROTATE", RotateObjRoutine, 93, 51, 40, 11, kNeeds},
   }};
-  if (!buttons(reshaping)) return 0;
+  if (!MakePushButtons(ObjectPanel, reshaping)) return 0;
   auto slider = [](PanelRoutine routine, int y, int width, int max, int value) {
     return MakeControl(ObjectPanel, routine, nullptr, 17, y, width, 8, 0, max,
                        value, nullptr, std::string_view(), 0, kHorizSlider, 0,
@@ -251,13 +237,13 @@ int16_t MakeObjectPanel() {
   if (ShrinkSlider == nullptr || ExpandSlider == nullptr ||
       RotateSlider == nullptr)
     return 0;
-  const std::array<Button, 4> placing = {{
-      {"GET", GetObjRoutine, nullptr, 10, 135, 30, 12},
-      {"PUT", PutObjRoutine, kNeeds, 41, 135, 30, 12},
-      {"UNDO", UndoObjRoutine, kNeeds, 72, 135, 30, 12},
-      {"VIEW", ViewObjRoutine, kNeeds, 103, 135, 30, 12},
+  const std::array<PushButtonSpec, 4> placing = {{
+      {"GET", GetObjRoutine, 10, 135, 30, 12},
+      {"PUT", PutObjRoutine, 41, 135, 30, 12, kNeeds},
+      {"UNDO", UndoObjRoutine, 72, 135, 30, 12, kNeeds},
+      {"VIEW", ViewObjRoutine, 103, 135, 30, 12, kNeeds},
   }};
-  if (!buttons(placing)) return 0;
+  if (!MakePushButtons(ObjectPanel, placing)) return 0;
   struct Radio {
     std::string_view label;
     PanelRoutine routine;
@@ -278,16 +264,16 @@ int16_t MakeObjectPanel() {
                     r.state_var, r.label, kModeGroup, kRadioButton, 0,
                     r.state) == nullptr)
       return 0;
-  const std::array<Button, 7> frames = {{
-      {"MULTI", MultiFrameRoutine, nullptr, 6, 169, 35, 12},
-      {"FILES", ObjFilesRoutine, nullptr, 43, 169, 35, 12},
-      {"SET HOOK", SetHookRoutine, kNeeds, 80, 169, 56, 12},
-      {"<", ObjPrevRoutine, nullptr, 6, 183, 16, 12},
-      {"RESTORE", RestoreObjRoutine, kNeeds, 24, 183, 50, 12},
-      {"SHOOT", ObjShootRoutine, nullptr, 76, 183, 42, 12},
-      {">", ObjNextRoutine, nullptr, 120, 183, 16, 12},
+  const std::array<PushButtonSpec, 7> frames = {{
+      {"MULTI", MultiFrameRoutine, 6, 169, 35, 12},
+      {"FILES", ObjFilesRoutine, 43, 169, 35, 12},
+      {"SET HOOK", SetHookRoutine, 80, 169, 56, 12, kNeeds},
+      {"<", ObjPrevRoutine, 6, 183, 16, 12},
+      {"RESTORE", RestoreObjRoutine, 24, 183, 50, 12, kNeeds},
+      {"SHOOT", ObjShootRoutine, 76, 183, 42, 12},
+      {">", ObjNextRoutine, 120, 183, 16, 12},
   }};
-  if (!buttons(frames)) return 0;
+  if (!MakePushButtons(ObjectPanel, frames)) return 0;
   return MakeObjFilesPanel();
 }
 

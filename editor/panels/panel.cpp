@@ -205,7 +205,7 @@ Control* MakeControl(Panel* panel, PanelRoutine action, VerifyRoutine verify,
 
 bool MakePushButtons(Panel* panel, std::span<const PushButtonSpec> buttons) {
   for (const PushButtonSpec& b : buttons)
-    if (MakeControl(panel, b.action, nullptr, b.x, b.y, b.width, b.height, 0, 0,
+    if (MakeControl(panel, b.action, b.verify, b.x, b.y, b.width, b.height, 0, 0,
                     0, nullptr, b.label, 0, kPushButton, 0, 0) == nullptr)
       return false;
   return true;

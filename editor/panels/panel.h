@@ -93,6 +93,7 @@ struct PushButtonSpec {
   std::string_view label;
   PanelRoutine action;
   int x, y, width, height;
+  VerifyRoutine verify = nullptr;  // asked before `action` runs
 };
 // Makes the push buttons in order; false at the first that cannot be made.
 bool MakePushButtons(Panel* panel, std::span<const PushButtonSpec> buttons);

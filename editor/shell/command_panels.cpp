@@ -135,31 +135,22 @@ int16_t MakeMainPanel() {
   MainPanel = MakePanel(252, 0, 68, 200, 2, "", kPopupPanel, MainInit,
                         nullptr, nullptr, HandCursor);
   if (MainPanel == nullptr) return 0;
-  // Buttons whose subsystems are not part of the program yet hold no
-  // routine and do nothing.
-  struct Button {
-    std::string_view label;
-    PanelRoutine routine;
-    int x, y, width;
-  };
-  const std::array<Button, 13> buttons = {{
-      {"EDIT", EditRoutine, 9, 16, kButtonWidth},
-      {"COLORS", ColorRoutine, 9, 29, kButtonWidth},
-      {"FRAME", ImageRoutine, 9, 42, kButtonWidth},
-      {"TOOLS", ToolsRoutine, 9, 55, kButtonWidth},
-      {"OBJECTS", ObjectsRoutine, 9, 68, kButtonWidth},
-      {"BKGRND", EffectsRoutine, 9, 81, kButtonWidth},
-      {"FLIC", AnimRoutine, 9, 94, kButtonWidth},
-      {"SHOOT", ShootRoutine, 9, 107, kButtonWidth},
-      {"<", MainPrevRoutine, 9, 120, 25},
-      {">", MainNextRoutine, 34, 120, 25},
-      {">>", PlayRoutine, 9, 133, kButtonWidth},
-      {"OPTIONS", OptionsRoutine, 9, 146, kButtonWidth},
-      {"EXIT", ExitRoutine, 9, 159, kButtonWidth},
+  const std::array<PushButtonSpec, 13> buttons = {{
+      {"EDIT", EditRoutine, 9, 16, kButtonWidth, kButtonHeight},
+      {"COLORS", ColorRoutine, 9, 29, kButtonWidth, kButtonHeight},
+      {"FRAME", ImageRoutine, 9, 42, kButtonWidth, kButtonHeight},
+      {"TOOLS", ToolsRoutine, 9, 55, kButtonWidth, kButtonHeight},
+      {"OBJECTS", ObjectsRoutine, 9, 68, kButtonWidth, kButtonHeight},
+      {"BKGRND", EffectsRoutine, 9, 81, kButtonWidth, kButtonHeight},
+      {"FLIC", AnimRoutine, 9, 94, kButtonWidth, kButtonHeight},
+      {"SHOOT", ShootRoutine, 9, 107, kButtonWidth, kButtonHeight},
+      {"<", MainPrevRoutine, 9, 120, 25, kButtonHeight},
+      {">", MainNextRoutine, 34, 120, 25, kButtonHeight},
+      {">>", PlayRoutine, 9, 133, kButtonWidth, kButtonHeight},
+      {"OPTIONS", OptionsRoutine, 9, 146, kButtonWidth, kButtonHeight},
+      {"EXIT", ExitRoutine, 9, 159, kButtonWidth, kButtonHeight},
   }};
-  for (const Button& b : buttons)
-    if (PushButton(MainPanel, b.routine, b.x, b.y, b.label, b.width) == nullptr)
-      return 0;
+  if (!MakePushButtons(MainPanel, buttons)) return 0;
   // The frame field: up to 5 letters, digits or "_".
   return MakeControl(MainPanel, PositionFrameRoutine, nullptr, 22, 177, 40,
                      11, 0, kFrameFieldChars, 0, nullptr, crnt_framebuff, 1,

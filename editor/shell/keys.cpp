@@ -29,7 +29,7 @@ enum class Before {
 struct KeyAction {
   int16_t code;
   Before before;
-  void (*routine)();  // null: its subsystem is not part of the program yet
+  void (*routine)();
   bool crosshair_after = false;
 };
 
@@ -67,7 +67,7 @@ void ProcessKey(int16_t key) {
       EraseCursor();
       MouseOn();
     }
-    if (action.routine != nullptr) action.routine();
+    action.routine();
     if (action.crosshair_after) CrosshairCursor();
     return;
   }

@@ -65,7 +65,7 @@ std::FILE* OpenImageFile() {
 }
 
 struct PanelMaker {
-  int16_t (*make)();  // null: the panel is not part of the program yet
+  int16_t (*make)();
   const char* failure;
 };
 
@@ -200,7 +200,7 @@ void Startup() {
     FatalStop("ERROR - Required file(s) missing\n", 1);
 
   for (const PanelMaker& maker : kPanelMakers)
-    if (maker.make != nullptr && maker.make() == 0)
+    if (maker.make() == 0)
       FatalStop(maker.failure, 1);
 
   LoadSmallFont(0);
