@@ -218,31 +218,10 @@ click left
 wait 3
 key Escape
 wait 3"
-backspaces=$(for i in 1 2 3 4 5 6 7 8; do printf 'key Backspace\nwait 1\n'; done)
 rights=$(for i in $(seq 11); do printf 'key Right\nwait 1\n'; done)
 cat > effects.txt <<EOF
 wait 3
 key Enter
-wait 3
-key F1
-wait 3
-move 286 100
-click left
-wait 3
-move 280 117
-click left
-wait 2
-$backspaces
-type EXAMPLE
-wait 2
-key Enter
-wait 2
-move 252 144
-click left
-wait 5
-key Escape
-wait 3
-key Escape
 wait 3
 
 $frame_panel
@@ -389,26 +368,6 @@ printf "$bytes" > pictures/SUNSET.PCX
 cat > objects.txt <<EOF
 wait 3
 key Enter
-wait 3
-key F1
-wait 3
-move 286 100
-click left
-wait 3
-move 280 117
-click left
-wait 2
-$backspaces
-type EXAMPLE
-wait 2
-key Enter
-wait 2
-move 252 144
-click left
-wait 5
-key Escape
-wait 3
-key Escape
 wait 3
 
 key F3
@@ -567,8 +526,8 @@ EOF
 
 CEL_BACKEND=headless CEL_SCRIPT=editor.txt timeout 60 "$celwright"
 cp "$example" example.fli
-CEL_BACKEND=headless CEL_SCRIPT=effects.txt timeout 60 "$celwright"
-CEL_BACKEND=headless CEL_SCRIPT=objects.txt timeout 60 "$celwright"
+CEL_BACKEND=headless CEL_SCRIPT=effects.txt timeout 60 "$celwright" example.fli
+CEL_BACKEND=headless CEL_SCRIPT=objects.txt timeout 60 "$celwright" example.fli
 CEL_BACKEND=headless CEL_SCRIPT=paths.txt timeout 60 "$celwright"
 CEL_BACKEND=headless CEL_SCRIPT=player.txt timeout 60 "$celview" example.fli
 
