@@ -91,10 +91,13 @@ bool DeleteLast(int k) {
     return false;
   }
   SetFrames(Frames() - 1);
+  // The ring frame went with the cut; the header on disk says so and counts
+  // what is left.
+  wrapped = 0;
+  SyncFlicHeader();
   crnt_frame = SetFrame(0, 0);
   RemoveNotice();
   crnt_frame = SetFrame(s, 1);
-  wrapped = 0;
   aa_copy_screen(aa_screen, *last_frame);
   return true;
 }

@@ -207,8 +207,15 @@ void Generate(int start, int count, PathWalk& walk, bool on_scratch,
   if (last >= h) {
     // The canvas after the last frame is the new scratch frame.
     static_cast<void>(WriteScratchBuffer());
-    if (chopped) whacked = 0;
+    if (chopped) {
+      whacked = 0;
+      // Every old frame after the start was replaced: nothing waits in the
+      // chop file any more.
+      DropChopTail();
+    }
     fliheader.size = static_cast<uint32_t>(FileLength(outfile));
+    // The last frame is a new one: a ring frame back to frame 1 is owed.
+    wrapped = 0;
   } else {
     // Frame last + 1 follows a changed frame now: it is written again
     // against it, and the rest of the chop file goes back unchanged.
@@ -219,6 +226,10 @@ void Generate(int start, int count, PathWalk& walk, bool on_scratch,
       return;
     }
     WriteFrame(*work_frame, *last_frame, saved);
+    // Frame N is as it was; a ring frame back to frame 1 still matches
+    // unless frame 1 itself changed. Decided before the rebuild ends, which
+    // keeps or drops the ring frame on disk by it.
+    if (start == 1) wrapped = 0;
     DisplayNotice("REBUILDING", "FILE");
     const bool joined = EndRebuild(saved, h);
     RemoveNotice();
@@ -228,7 +239,6 @@ void Generate(int start, int count, PathWalk& walk, bool on_scratch,
       return;
     }
   }
-  wrapped = 0;
   crnt_frame = 0;  // where the file stands: found again from the start
 }
 
@@ -365,6 +375,9 @@ PathMessage ReboundFrames() {
     }
   }
   dos_seek(outfile, end, 0);
+  // The frames appended backwards end on frame 2's picture: a ring frame is
+  // owed, and the header on disk says so from now.
+  wrapped = 0;
   static_cast<void>(EndRebuild(saved, n + appended));
   if (appended > 0) fli_modified = 1;
   return message;

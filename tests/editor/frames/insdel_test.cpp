@@ -72,6 +72,13 @@ TEST_F(InsertDelete, DeletingKeepsTheOtherFramesAndShowsTheNextOne) {
                                    static_cast<uint32_t>(after.back().bytes.size());
     EXPECT_EQ(file.size(), end);
     EXPECT_EQ(fliheader.size, end);
+    // The header on disk says so too, for a flic left behind.
+    FlicHeader on_disk{};
+    ASSERT_GE(file.size(), sizeof on_disk);
+    std::memcpy(&on_disk, file.data(), sizeof on_disk);
+    EXPECT_EQ(on_disk.frame_count, expected.size());
+    EXPECT_EQ(on_disk.size, end);
+    EXPECT_EQ(on_disk.flags, 0);
   }
 }
 

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/frames/flicedit.h"
+#include "editor/frames/flicfiles.h"
+#include "editor/frames/recovery.h"
+#include "platform/files.h"
 #include "tests/editor/objects/multi_fixture.h"
 
 namespace objectstest {
@@ -82,6 +86,60 @@ TEST_F(Multi, GenerateReplacesAndAppendsFramesAndLeavesTheOthersAlone) {
     EXPECT_EQ(Shown(), object_picture_);
     EXPECT_EQ(Screen(), LaidOver(Bytes(pc::kScreenBytes, 0), object_picture_, 0, 0));
     EXPECT_EQ(editortest::UndoImage(), Bytes(kScreenImageBytes, 0));
+  }
+}
+
+// A flic left by an editor that is killed now, or that ends in order
+// keeping its work, is read back from its header and whole frames: after
+// any run the header on disk must say what the flic holds, ring frame or
+// not, and nothing may be left waiting in the chop file.
+TEST_F(Multi, AfterARunTheFlicOnDiskSaysWhatItHolds) {
+  struct Case {
+    const char* name;
+    int start, count;  // count 0: REBOUND
+    int frames_after;
+    bool ring_after;
+  };
+  const std::vector<Case> cases = {
+      {"over the old end", 7, 4, 10, false},
+      {"from frame 1", 1, 3, 8, false},
+      {"in the middle", 3, 3, 8, true},
+      {"rebound", 0, 0, 14, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ShootAll(Patterns(8));
+    // A saved flic has its ring frame.
+    ASSERT_TRUE(SaveWorkingFlic("saved.fli"));
+    ASSERT_EQ(wrapped, 1);
+    if (c.count == 0) {
+      EXPECT_TRUE(ReboundFrames().empty());
+    } else {
+      Hold(Pattern());
+      WritePath(kLine);
+      Fields(c.start, c.count);
+      Quiet();
+      DoPath(0);
+      EXPECT_TRUE(Said("")) << MsgString1 << MsgString2;
+    }
+    EXPECT_EQ(fliheader.frame_count, c.frames_after);
+    EXPECT_EQ(wrapped != 0, c.ring_after);
+    EXPECT_FALSE(TailInChopFile());
+
+    FlicHeader on_disk{};
+    std::FILE* file = pc::open_file(kWorkingFlicName, "rb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fread(&on_disk, 1, sizeof on_disk, file), sizeof on_disk);
+    std::fclose(file);
+    EXPECT_EQ(on_disk.frame_count, c.frames_after);
+    EXPECT_EQ(on_disk.flags, c.ring_after ? 3 : 0);
+    ASSERT_TRUE(pc::copy_file(kWorkingFlicName, "killed.taf"));
+    EXPECT_EQ(MendLeftFlic("killed.taf"), c.frames_after);
+    ASSERT_TRUE(SyncFlicHeader());
+    ASSERT_TRUE(pc::copy_file(kWorkingFlicName, "ended.taf"));
+    EXPECT_EQ(MendLeftFlic("ended.taf"), c.frames_after);
   }
 }
 
