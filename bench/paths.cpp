@@ -71,8 +71,7 @@ void BM_Rebound(benchmark::State& state) {
     if (fliheader.frame_count != 2 * frames - 2) state.SkipWithError("wrong count");
     // Back to the flic as it was, untimed.
     state.PauseTiming();
-    crnt_frame = SetFrame(0, 0);
-    crnt_frame = SetFrame(frames, 0);
+    RereadFrame(frames, 0);
     if (!CutFlicHere()) state.SkipWithError("cannot cut");
     fliheader.frame_count = static_cast<uint16_t>(frames);
     state.ResumeTiming();

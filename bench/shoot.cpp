@@ -39,8 +39,7 @@ struct Studio : benchstudio::Studio {
   }
   // Frame k on the canvas, from a fresh read of the flic.
   static void Go(int k) {
-    crnt_frame = SetFrame(0, 0);
-    crnt_frame = SetFrame(k, 1);
+    RereadFrame(k, 1);
   }
 };
 

@@ -66,7 +66,7 @@ int fli_end(FileHandle handle, FlicHeader& header, const MemScreen& last,
       status < 0)
     return status;
   if (dos_seek(handle, 0, 0) < 0) return kFliSeekFailed;
-  header.flags = 3;
+  header.flags = kFlicRingFlags;
   if (dos_rw(handle, &header, kFlicHeaderBytes, RwDirection::write) !=
       kFlicHeaderBytes)
     return kFliShortWrite;

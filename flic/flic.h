@@ -33,6 +33,8 @@ struct FlicHeader {
   uint8_t reserved2[96];
 };
 static_assert(sizeof(FlicHeader) == kFlicHeaderBytes);
+// The header's flags once a ring frame follows the last frame.
+constexpr uint16_t kFlicRingFlags = 3;
 
 struct FrameHeader {
   uint32_t size;

@@ -302,6 +302,20 @@ void SetBrowseField(std::string_view ext, char* field, int size) {
   Fields().push_back({std::string(ext), field, size});
 }
 
+std::string AskSaveTarget(std::string_view name, std::string_view ext,
+                          const std::string& shown) {
+  std::string target = FindSourceFile(name, ext);
+  const bool exists = !target.empty();
+  if (!exists) target = SourceFilePath(name, ext);
+  // A file the user keeps from being written is not replaced.
+  if (exists && pc::read_only_file(target)) {
+    MessagePanel(shown, "IS READ ONLY");
+    return {};
+  }
+  if (MessagePanel(exists ? "OVERWRITE" : "SAVE", shown + " ?") != 1) return {};
+  return target;
+}
+
 void RunFilePanel(Panel* panel) {
   GoToSourcePath();
   PanelHandler(panel);

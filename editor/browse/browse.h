@@ -97,6 +97,13 @@ std::string SourceFilePath(std::string_view name, std::string_view ext);
 // put into the field; else the exact spelling, else the name with its case
 // ignored. Its path, or "" when there is none (or the name is not valid).
 std::string FindSourceFile(std::string_view name, std::string_view ext);
+// Where SAVE of `name`.`ext` writes, once the user has said yes: the file
+// of that name in the browsing directory (its own spelling kept; the
+// question is "OVERWRITE") or a new one there ("SAVE"), asked about as
+// `shown`. Empty when the answer is no, or when that file is read-only,
+// which is then said ("shown" / "IS READ ONLY") instead of asking.
+std::string AskSaveTarget(std::string_view name, std::string_view ext,
+                          const std::string& shown);
 // Into the browsing directory (false when it cannot be entered: the current
 // directory is then kept). GoToDefPath (core/program.h) goes back.
 bool GoToSourcePath();

@@ -14,6 +14,19 @@ uint8_t background_stored = 0;
 uint8_t preload_state = 0, carry_state = 0, none_state = 1;
 Panel* EffectsPanel = nullptr;
 
+bool ReadBackground(uint8_t* pixels) {
+  return backfp != nullptr && std::fseek(backfp, 0, SEEK_SET) == 0 &&
+         std::fread(pixels, 1, pc::kScreenBytes, backfp) ==
+             static_cast<size_t>(pc::kScreenBytes);
+}
+
+bool WriteBackground(const uint8_t* pixels) {
+  return backfp != nullptr && std::fseek(backfp, 0, SEEK_SET) == 0 &&
+         std::fwrite(pixels, 1, pc::kScreenBytes, backfp) ==
+             static_cast<size_t>(pc::kScreenBytes) &&
+         std::fflush(backfp) == 0;
+}
+
 int16_t UpdateBackground(int keep_undo) {
   MouseOff();
   // The frame just shot becomes the undo image, so UNDO brings it back.
@@ -23,10 +36,7 @@ int16_t UpdateBackground(int keep_undo) {
   switch (background_flag) {
     case kBackgroundPreload:
       // A failed read leaves whatever it did not reach.
-      if (backfp != nullptr && std::fseek(backfp, 0, SEEK_SET) == 0) {
-        const size_t got = std::fread(pc::vram, 1, pc::kScreenBytes, backfp);
-        static_cast<void>(got);
-      }
+      static_cast<void>(ReadBackground(pc::vram));
       break;
     case kBackgroundNone:
       std::memset(pc::vram, 0, pc::kScreenBytes);

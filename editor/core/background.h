@@ -24,6 +24,11 @@ extern uint8_t preload_state, carry_state, none_state;
 // The background panel (BKGRND); null until it is made.
 extern Panel* EffectsPanel;
 
+// The stored background into or out of 64000 pixels: false when the file
+// does not take or give all of them (a failed read may have filled part).
+[[nodiscard]] bool ReadBackground(uint8_t* pixels);
+[[nodiscard]] bool WriteBackground(const uint8_t* pixels);
+
 // Prepares the canvas for the next frame after a shot; with keep_undo the
 // shot frame becomes the undo image first. Always 0.
 int16_t UpdateBackground(int keep_undo);

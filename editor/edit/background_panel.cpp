@@ -22,21 +22,6 @@ namespace {
 constexpr int kMaxX = pc::kScreenWidth - 1;
 constexpr int kMaxY = pc::kScreenHeight - 1;
 
-// The stored background into `pixels`: false, leaving them alone as far as
-// the caller cares, when the file does not give all 64000 bytes.
-bool ReadBackground(uint8_t* pixels) {
-  return backfp != nullptr && std::fseek(backfp, 0, SEEK_SET) == 0 &&
-         std::fread(pixels, 1, pc::kScreenBytes, backfp) ==
-             static_cast<size_t>(pc::kScreenBytes);
-}
-
-bool WriteBackground(const uint8_t* pixels) {
-  return backfp != nullptr && std::fseek(backfp, 0, SEEK_SET) == 0 &&
-         std::fwrite(pixels, 1, pc::kScreenBytes, backfp) ==
-             static_cast<size_t>(pc::kScreenBytes) &&
-         std::fflush(backfp) == 0;
-}
-
 enum class Lay { put, under, over };
 
 // PUT, UNDERL and OVERL: the background is read aside first, so a file

@@ -94,9 +94,7 @@ bool WriteHeaderOnDisk(uint16_t flags) {
   return written;
 }
 
-constexpr uint16_t kRingFlags = 3;
-
-uint16_t FlagsNow() { return wrapped != 0 ? kRingFlags : 0; }
+uint16_t FlagsNow() { return wrapped != 0 ? kFlicRingFlags : 0; }
 
 }  // namespace
 

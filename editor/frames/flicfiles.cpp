@@ -163,7 +163,8 @@ void AnimOpenFile(const std::string& path) {
     filebuff = stem;
   }
   if (base.empty() || !pc::file_exists(full)) {
-    MessagePanel(base, "DOES NOT EXIST");
+    // A name ending in "/" names no file: the whole of it is shown.
+    MessagePanel(base.empty() ? path : base, "DOES NOT EXIST");
     return;
   }
   LoadAnimation(full);
@@ -255,17 +256,8 @@ void AnimSaveRoutine() {
     return;
   }
   filebuff = savefilebuff;
-  // An existing file keeps its own spelling of the name.
-  std::string target = FindSourceFile(savefilebuff, kFlicExtension);
-  const bool exists = !target.empty();
-  if (!exists) target = SourceFilePath(savefilebuff, kFlicExtension);
-  // A file the user keeps from being written is not replaced.
-  if (exists && pc::read_only_file(target)) {
-    MessagePanel(filename, "IS READ ONLY");
-    return;
-  }
-  if (MessagePanel(exists ? "OVERWRITE" : "SAVE", filename + " ?") != 1)
-    return;
+  const std::string target = AskSaveTarget(savefilebuff, kFlicExtension, filename);
+  if (target.empty()) return;
   GoToDefPath();
   MouseOff();
   ClearPanels();
@@ -301,18 +293,15 @@ void PlayRoutine() {
   int k = crnt_frame;
   if (k < 1 || k > frames) {
     k = 1;
-    crnt_frame = SetFrame(0, 0);
-    crnt_frame = SetFrame(1, 1);
+    RereadFrame(1, 1);
   } else if (frame_modified) {
-    crnt_frame = SetFrame(0, 0);
-    crnt_frame = SetFrame(k, 1);
+    RereadFrame(k, 1);
   }
   bool ready = true;
   if (wrapped == 0) {
     ready = WriteRingFrame();
     // Writing the ring frame leaves the file elsewhere: find frame k again.
-    crnt_frame = SetFrame(0, 0);
-    crnt_frame = SetFrame(k, 0);
+    RereadFrame(k, 0);
   }
   if (!ready) {
     MouseOn();

@@ -128,8 +128,7 @@ bool ShootMiddle(int k) {
     WriteFailed("ERROR", "APPENDING FRAME");
     return false;
   }
-  crnt_frame = SetFrame(0, 0);
-  crnt_frame = SetFrame(k, 1);
+  RereadFrame(k, 1);
   return true;
 }
 
@@ -200,6 +199,11 @@ bool ReadTo(int target) {
 }
 
 }  // namespace
+
+void RereadFrame(int target, int show) {
+  crnt_frame = SetFrame(0, 0);
+  crnt_frame = SetFrame(target, show);
+}
 
 int64_t FramesRead() { return frames_read; }
 

@@ -39,6 +39,9 @@ void CreateWorkingFlic();
 // the target (keptframes.h), or from frame 1, whichever is nearest; the
 // picture and palette reached are those a read from frame 1 gives.
 [[nodiscard]] int SetFrame(int target, int show);
+// SetFrame from a fresh start, for when the flic changed under the frame
+// last_frame holds: crnt_frame becomes the frame reached.
+void RereadFrame(int target, int show);
 // Frames SetFrame has read from the file since the program started.
 int64_t FramesRead();
 // Step through 1, 2, ..., N, scratch, 1, ... showing the frame.

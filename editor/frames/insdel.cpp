@@ -22,12 +22,6 @@ namespace {
 int Frames() { return fliheader.frame_count; }
 void SetFrames(int n) { fliheader.frame_count = static_cast<uint16_t>(n); }
 
-// Back on frame k from a fresh read, shown.
-void ShowFrame(int k) {
-  crnt_frame = SetFrame(0, 0);
-  crnt_frame = SetFrame(k, 1);
-}
-
 void Failed(const char* line2) {
   MouseOn();
   MessagePanel("ERROR", line2);
@@ -53,14 +47,14 @@ bool InsertBefore(int k) {
     if (crnt_frame != k - 1) {
       // Read a moment ago, unreadable now: the tail goes back.
       RollBack(chopped);
-      ShowFrame(k);
+      RereadFrame(k, 1);
       return false;
     }
   }
   Rollback saved;
   if (!BeginRebuild(k - 1, true, saved)) {
     RollBack(saved);
-    ShowFrame(k);
+    RereadFrame(k, 1);
     Failed("INSERTING FRAME");
     return false;
   }
@@ -74,7 +68,7 @@ bool InsertBefore(int k) {
   WriteFrame(aa_screen, *last_frame, saved);
   WriteFrame(*work_frame, aa_screen, saved);
   const bool joined = EndRebuild(saved, frames + 1);
-  ShowFrame(k);
+  RereadFrame(k, 1);
   if (!joined) Failed("INSERTING FRAME");
   return joined;
 }
@@ -86,7 +80,7 @@ bool DeleteLast(int k) {
   if (s != k - 1 || !CutFlicHere()) {
     // A frame that cannot be read has been reported already.
     RemoveNotice();
-    ShowFrame(k);
+    RereadFrame(k, 1);
     if (s == k - 1) Failed("DELETING FRAME");
     return false;
   }
@@ -113,7 +107,7 @@ bool DeleteFirst() {
   DisplayNotice("DELETING", "FRAME");
   if (FileChopper() != 0) {
     RemoveNotice();
-    ShowFrame(1);
+    RereadFrame(1, 1);
     Failed("DELETING FRAME");
     return false;
   }
@@ -123,7 +117,7 @@ bool DeleteFirst() {
   if (!BeginRebuild(0, true, saved)) {
     RemoveNotice();
     RollBack(saved);
-    ShowFrame(1);
+    RereadFrame(1, 1);
     Failed("DELETING FRAME");
     return false;
   }
@@ -139,7 +133,7 @@ bool DeleteFirst() {
     DropChopTail();
     SetFrames(1);
   }
-  ShowFrame(1);
+  RereadFrame(1, 1);
   if (!joined) Failed("DELETING FRAME");
   return joined;
 }
@@ -152,7 +146,7 @@ bool DeleteMiddle(int k) {
   DisplayNotice("DELETING", "FRAME");
   if (FileChopper() != 0) {
     RemoveNotice();
-    ShowFrame(k);
+    RereadFrame(k, 1);
     Failed("DELETING FRAME");
     return false;
   }
@@ -163,7 +157,7 @@ bool DeleteMiddle(int k) {
     const bool read = crnt_frame == k - 1;
     RemoveNotice();
     RollBack(read ? saved : chopped);
-    ShowFrame(k);
+    RereadFrame(k, 1);
     if (read) Failed("DELETING FRAME");
     return false;
   }

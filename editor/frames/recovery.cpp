@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint16_t kRingFlags = 3;
 constexpr int kDefaultSpeed = 5;
 
 // Closes a handle of the flic library on every way out.
@@ -62,7 +61,7 @@ int MendLeftFlic(const std::string& path) {
   // A ring frame follows the frames the header counts only when the
   // header says so; anything else whole is a frame shot after the header
   // was last written.
-  const bool ring = known && (stored.flags & kRingFlags) == kRingFlags &&
+  const bool ring = known && (stored.flags & kFlicRingFlags) == kFlicRingFlags &&
                     frames == stored.frame_count + 1 && frames >= 2;
   if (ring) --frames;
   frames = std::min(frames, kMaxFlicFrames);
@@ -79,7 +78,7 @@ int MendLeftFlic(const std::string& path) {
   header.height = kFlicHeight;
   header.depth = 8;
   header.frame_count = static_cast<uint16_t>(frames);
-  header.flags = ring ? kRingFlags : 0;
+  header.flags = ring ? kFlicRingFlags : 0;
   header.first_frame_offset = kFlicHeaderBytes;
   header.size = static_cast<uint32_t>(end);
   if (header.speed > kMaxSpeed) header.speed = kMaxSpeed;
@@ -106,7 +105,7 @@ bool TakeUpLeftFlic(const std::string& path) {
   kept_frames.ForgetAll();
   fliheader = header;
   fliheader.first_frame_offset = static_cast<uint32_t>(dos_tell(outfile));
-  wrapped = header.flags == kRingFlags ? 1 : 0;
+  wrapped = header.flags == kFlicRingFlags ? 1 : 0;
   aa_clear_screen(*last_frame);
   aa_clear_screen(*work_frame);
   crnt_frame = 0;

@@ -28,19 +28,11 @@ uint8_t whacked = 0;
 
 namespace {
 
-constexpr int kEscape = 27;
-
 int Frames() { return fliheader.frame_count; }
-
-// Back on frame k (or the scratch frame) from a fresh read, shown.
-void GoTo(int k) {
-  crnt_frame = SetFrame(0, 0);
-  crnt_frame = SetFrame(k, 1);
-}
 
 // Esc asks; true when the user wants the run to stop.
 bool Discontinued(const char* what) {
-  if (!pc::key_waiting() || GetKey() != kEscape) return false;
+  if (!pc::key_waiting() || GetKey() != pc::kKeyEscape) return false;
   MouseOn();
   const bool yes = MessagePanel("DISCONTINUE", what) == 1;
   MouseOff();
@@ -107,7 +99,7 @@ void Preview(int start, int count, PathWalk& walk, bool on_scratch,
     static_cast<void>(SetFrame(start, 0));
     crnt_frame = start;
   } else {
-    GoTo(start);
+    RereadFrame(start, 1);
     if (crnt_frame != start) return;  // SetFrame has told the user
   }
   aa_goclock();
@@ -139,8 +131,7 @@ void Preview(int start, int count, PathWalk& walk, bool on_scratch,
 void Generate(int start, int count, PathWalk& walk, bool on_scratch,
               PathMessage& message) {
   const int h = Frames();
-  crnt_frame = SetFrame(0, 0);
-  crnt_frame = SetFrame(start - 1, 0);
+  RereadFrame(start - 1, 0);
   if (crnt_frame != start - 1) return;  // SetFrame has told the user
   const bool chopped = start <= h;
   if (chopped && FileChopper() != 0) {
@@ -278,7 +269,7 @@ PathMessage RunPath(bool preview, int start, int count, int points,
   } else {
     Generate(start, count, walk, on_scratch, message);
   }
-  GoTo(preview && Frames() <= 1 ? Frames() + 1 : 1);
+  RereadFrame(preview && Frames() <= 1 ? Frames() + 1 : 1, 1);
   std::memset(restore_buffer.get(), 0, kScreenImageBytes);
   if (!KeepHeldCanvas() && message.empty())
     message = {"ERROR WRITING", "IMAGE BUFFER"};

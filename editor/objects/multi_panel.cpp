@@ -33,7 +33,6 @@ uint8_t m_squeeze = 0, m_squash = 0, m_xstr = 0, m_ystr = 0, m_shrink = 0,
 namespace {
 
 constexpr int kEmbossed = 0;
-constexpr int kEscape = 27;
 constexpr int kFieldMax = 32000;
 
 void SetField(char* field, long value) {
@@ -181,7 +180,7 @@ void SetSamplePath() {
   // Until a button goes down the coordinates follow the pointer; Escape
   // leaves the path as it was.
   while ((buttons = MouseStat(mx, my)) == kNoButton) {
-    if (pc::key_waiting() && GetKey() == kEscape) {
+    if (pc::key_waiting() && GetKey() == pc::kKeyEscape) {
       BackToObjectView();
       return;
     }
@@ -305,8 +304,7 @@ void ReboundRoutine() {
   ClearPanels();
   const int remembered = crnt_frame < 1 || crnt_frame > frames ? -1 : crnt_frame;
   const PathMessage message = ReboundFrames();
-  crnt_frame = SetFrame(0, 0);
-  crnt_frame = SetFrame(remembered < 0 ? fliheader.frame_count + 1 : remembered, 1);
+  RereadFrame(remembered < 0 ? fliheader.frame_count + 1 : remembered, 1);
   wrapped = 0;
   DisplayObject(1);
   ShowMessage(message);

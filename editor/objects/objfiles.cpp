@@ -105,12 +105,8 @@ void SaveObjRoutine() {
     CreateError();
     return;
   }
-  // An existing file keeps its own spelling of the name.
-  std::string target = FindSourceFile(name, kObjectExtension);
-  const bool exists = !target.empty();
-  if (!exists) target = SourceFilePath(name, kObjectExtension);
-  if (MessagePanel(exists ? "OVERWRITE" : "SAVE", ShownName() + " ?") != 1)
-    return;
+  const std::string target = AskSaveTarget(name, kObjectExtension, ShownName());
+  if (target.empty()) return;
   // Written whole beside the target and renamed into place: a failure
   // leaves the file that was there.
   if (!pc::save_file(target, ObjectFileBytes())) CreateError();

@@ -108,12 +108,8 @@ void SavePalFile() {
     FileError();
     return;
   }
-  // An existing file keeps its own spelling of the name.
-  std::string target = FindSourceFile(name, kPaletteExtension);
-  const bool exists = !target.empty();
-  if (!exists) target = SourceFilePath(name, kPaletteExtension);
-  if (MessagePanel(exists ? "OVERWRITE" : "SAVE", ShownName() + " ?") != 1)
-    return;
+  const std::string target = AskSaveTarget(name, kPaletteExtension, ShownName());
+  if (target.empty()) return;
   // Written whole beside the target and renamed into place: a failure
   // leaves the file that was there.
   if (!pc::save_file(target, std::span<const uint8_t>(aa_colors, kPaletteBytes)))

@@ -181,13 +181,9 @@ void SavePCXFile() {
     MessagePanel("CANNOT CREATE", "PCX FILE");
     return;
   }
-  // An existing file keeps its own spelling of the name.
-  std::string target = FindSourceFile(name, kPcxExtension);
-  const bool exists = !target.empty();
-  if (!exists) target = SourceFilePath(name, kPcxExtension);
-  if (MessagePanel(exists ? "OVERWRITE" : "SAVE",
-                   name + "." + std::string(kPcxExtension) + " ?") != 1)
-    return;
+  const std::string target =
+      AskSaveTarget(name, kPcxExtension, name + "." + std::string(kPcxExtension));
+  if (target.empty()) return;
   MouseOff();
   ClearPanels();
   const std::vector<uint8_t> bytes = packpcxfile();

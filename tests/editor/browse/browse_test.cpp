@@ -407,5 +407,35 @@ TEST_F(Browse, AListTooLongForTheCountSaysSo) {
   GoToDefPath();
 }
 
+// Every file panel's SAVE asks through AskSaveTarget: where it writes, what
+// it asks, and a read-only file it will not replace.
+TEST_F(Browse, SaveAsksBeforeItWritesAndLeavesReadOnlyFilesAlone) {
+  Touch(top_ / "Walk.cwp");
+  Touch(top_ / "Kept.cwp");
+  fs::permissions(top_ / "Kept.cwp", fs::perms::owner_write | fs::perms::group_write |
+                                         fs::perms::others_write,
+                  fs::perm_options::remove);
+  struct Case {
+    const char* name;
+    int answer;  // to the question, or to the message
+    std::string target;
+    std::pair<std::string, std::string> message;
+  };
+  const Case cases[] = {
+      {"WALK", pc::kKeyEnter, (top_ / "Walk.cwp").string(), {"OVERWRITE", "WALK.CWP ?"}},
+      {"new", pc::kKeyEnter, (top_ / "new.cwp").string(), {"SAVE", "WALK.CWP ?"}},
+      {"new", pc::kKeyEscape, "", {"SAVE", "WALK.CWP ?"}},
+      {"kept", pc::kKeyEnter, "", {"WALK.CWP", "IS READ ONLY"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.answer));
+    ForgetMessage();
+    Answer(c.answer);
+    EXPECT_EQ(AskSaveTarget(c.name, "cwp", "WALK.CWP"), c.target);
+    EXPECT_EQ(LastMessage(), c.message);
+    EXPECT_FALSE(pc::key_waiting()) << "the answer was not taken";
+  }
+}
+
 }  // namespace
 }  // namespace browsetest

@@ -224,7 +224,7 @@ TEST_F(ColourScenario, AnEditedColourIsShotSavedAndPlayedWithIt) {
   EXPECT_TRUE(seen) << "celview never showed the frame as the editor did";
 }
 
-TEST_F(ColourScenario, PalettesChosenOnTheBrowsePanelLoadAndAFailedSaveKeepsTheFile) {
+TEST_F(ColourScenario, PalettesChosenOnTheBrowsePanelLoadAndAReadOnlyOneIsNotReplaced) {
   // A garish palette in a folder the editor cannot write to: magenta but
   // for five colours near the interface's own.
   fs::create_directory(dir_.File("ro"));
@@ -247,8 +247,9 @@ TEST_F(ColourScenario, PalettesChosenOnTheBrowsePanelLoadAndAFailedSaveKeepsTheF
   s.Welcome().Click({100, 100}, "right").Click(kMainColors).Click(kColorsFiles);
   // BROWSE: ".." first, then the folder; in it "..", then the file.
   s.Click(kFilesBrowse).Key("Down").Key("Enter").Key("Down").Key("Enter");
-  // SAVE over it cannot be written there.
-  s.Click(kFilesSave).Key("Enter").Shot("failed.png").Key("Enter");
+  // SAVE over it: a file that cannot be written is not replaced, and no
+  // question is asked.
+  s.Click(kFilesSave).Shot("failed.png").Key("Enter");
   s.Click(kFilesLoad).Line("wait 3").Shot("loaded.png");
   s.Key("Escape").Key("Escape").Key("Escape").Key("F9");
   const celtest::RunResult result =
@@ -258,8 +259,7 @@ TEST_F(ColourScenario, PalettesChosenOnTheBrowsePanelLoadAndAFailedSaveKeepsTheF
   ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
 
   EXPECT_EQ(celtest::ReadFile(dir_.File("ro/OLD.CWP")), garish);
-  EXPECT_TRUE(celtest::ShowsMessage(Shot("failed.png"), "ERROR CREATING",
-                                    "PALETTE FILE"));
+  EXPECT_TRUE(celtest::ShowsMessage(Shot("failed.png"), "OLD.CWP", "IS READ ONLY"));
   // The panels come back in the entries nearest the interface colours:
   // the FILES panel's face in (24, 24, 24), its edges in (36, 36, 36) and
   // (19, 19, 19).
