@@ -275,6 +275,16 @@ bool SyncFlicHeader() {
   return outfile > 0 && WriteHeaderOnDisk(fliheader.flags);
 }
 
+bool SyncLeftFlic() {
+  if (outfile <= 0) return false;
+  if (wrapped == 0) {
+    const int32_t end = FramesEnd(outfile, kFlicHeaderBytes, fliheader.frame_count);
+    if (end > 0 && end < FileLength(outfile))
+      static_cast<void>(SetFileLength(outfile, end));
+  }
+  return SyncFlicHeader();
+}
+
 void WriteFrame(const MemScreen& picture, const MemScreen& previous,
                 const Rollback& saved) {
   ForgetFramesFrom(dos_tell(outfile));

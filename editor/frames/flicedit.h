@@ -108,6 +108,10 @@ bool RollBack(const Rollback& saved);
 // ended or rolled back keep it so), so that a flic left behind by an
 // editor that was killed can be read back: see MendLeftFlic (recovery.h).
 bool SyncFlicHeader();
+// The same for a flic left behind for the next start: without a ring frame
+// (wrapped 0) nothing may follow frame N, or it would pass for a frame; a
+// failure may have left the old ring frame there.
+bool SyncLeftFlic();
 // Appends the next frame of a rebuild, and keeps its picture when it is
 // one the kept frames want. One that cannot be written ends the editor: the
 // flic is rolled back and its header written first.

@@ -35,7 +35,7 @@ bool Release(bool keep) {
   }
   const bool kept = keep && outfile > 0 && fliheader.frame_count > 0;
   if (outfile > 0) {
-    if (kept) SyncFlicHeader();
+    if (kept) SyncLeftFlic();
     dos_close(outfile);
     outfile = 0;
     if (!kept) pc::remove_file(WorkFilePath(kWorkingFlicName));

@@ -47,6 +47,26 @@ TEST_F(Recovery, TheHeaderOnDiskFollowsEveryChange) {
   EXPECT_EQ(stored.back().offset + stored.back().bytes.size(), file.size());
 }
 
+// A flic kept for the next start after a failure that left its old ring
+// frame on disk while the editor counts none.
+TEST_F(Recovery, AFlicKeptForTheNextStartHoldsOnlyItsFrames) {
+  ShootAll(Patterns(3));
+  Answer(pc::kKeyEscape);
+  PlayRoutine();
+  ASSERT_EQ(wrapped, 1);
+  const size_t with_ring = ReadWholeFile(kWorkingFlicName).size();
+  wrapped = 0;
+  ASSERT_TRUE(SyncLeftFlic());
+  EXPECT_EQ(OnDisk(), std::make_pair(3, false));
+  const Bytes file = ReadWholeFile(kWorkingFlicName);
+  EXPECT_LT(file.size(), with_ring);
+  const auto stored = SplitFrames(file, 3);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored.back().offset + stored.back().bytes.size(), file.size());
+  WriteWholeFile("left.taf", file);
+  EXPECT_EQ(MendLeftFlic("left.taf"), 3);
+}
+
 // Flics as a killed editor leaves them, each mended into the frames that
 // are whole.
 TEST_F(Recovery, ALeftFlicIsMendedFromItsWholeFrames) {
