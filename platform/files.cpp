@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <random>
 #include <vector>
 
 namespace pc {
@@ -187,20 +189,34 @@ std::string through_links(std::string path) {
   return path;
 }
 
-// A temporary of a save that no running program writes: ours, a plain
-// file, its name the temporaries' own, and its lock free.
-bool stale_temporary(const std::string& path) {
+// Removes `path` when it is a temporary of a save that no running program
+// writes: its name the temporaries' own, a plain file of ours, and its
+// lock free (held while it goes, so no save can take it up meanwhile).
+void remove_if_stale(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string_view name =
       std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
   if (name.size() != kTemporaryNameBytes || !name.starts_with(kTemporaryPrefix))
-    return false;
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_uid != ::geteuid())
-    return false;
+    return;
   Fd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  return file.get() >= 0 && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+  struct stat info {};
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 ||
+      !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+      ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+    return;
+  ::unlink(path.c_str());
+}
+
+// A name for a temporary beside `folder`'s files that none has now.
+std::string temporary_name(const std::string& folder) {
+  static std::mt19937_64 random(std::random_device{}() ^
+                                static_cast<uint64_t>(::getpid()));
+  constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name(kTemporaryPrefix);
+  for (size_t i = kTemporaryPrefix.size(); i < kTemporaryNameBytes; ++i)
+    name += kLetters[random() % kLetters.size()];
+  return in_folder(folder, name);
 }
 
 void note_temporary(const std::string& temp) {
@@ -228,13 +244,26 @@ bool replace_with(const std::string& name, Fill fill) {
   const std::string target = through_links(name);
   if (read_only_file(target)) return false;
   const std::string folder = folder_of(target);
-  std::string temp = in_folder(folder, std::string(kTemporaryPrefix) + "XXXXXX");
-  Fd out(::mkostemp(temp.data(), O_CLOEXEC));
-  if (out.get() < 0) return false;
+  // The journal names the temporary before it exists, so that a save
+  // killed at any moment leaves nothing a later start cannot find; only
+  // files a journal names are ever taken for stale temporaries.
+  std::string temp;
+  int made = -1;
+  for (int tries = 0; tries < 100 && made < 0; ++tries) {
+    temp = temporary_name(folder);
+    note_temporary(temp);
+    made = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+    if (made < 0 && errno != EEXIST) break;
+  }
+  Fd out(made);
+  if (out.get() < 0) {
+    if (!save_journal.empty()) ::unlink(save_journal.c_str());
+    return false;
+  }
   // Held until the rename: a later start leaves a temporary alone while
   // some save still writes it.
   ::flock(out.get(), LOCK_EX);
-  note_temporary(temp);
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0) {
     ::fchmod(out.get(), old.st_mode & 07777);
@@ -274,18 +303,6 @@ bool read_only_file(const std::string& path) {
   return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-void remove_stale_temporaries(const std::string& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string path = in_folder(folder, entry->d_name);
-    if (stale_temporary(path)) stale.push_back(path);
-  }
-  ::closedir(dir);
-  for (const std::string& path : stale) ::unlink(path.c_str());
-}
-
 void set_save_journal(const std::string& journal) { save_journal = journal; }
 
 void remove_journaled_temporary(const std::string& journal) {
@@ -294,7 +311,7 @@ void remove_journaled_temporary(const std::string& journal) {
   std::string path(4096, '\0');
   path.resize(std::fread(path.data(), 1, path.size(), note));
   std::fclose(note);
-  if (stale_temporary(path)) ::unlink(path.c_str());
+  remove_if_stale(path);
   ::unlink(journal.c_str());
 }
 

@@ -69,12 +69,11 @@ bool remove_file(const std::string& path);
 // Whether `path` (through any links) is a file that exists and may not be
 // written: the saves above refuse it.
 bool read_only_file(const std::string& path);
-// Removes the temporaries in `folder` that saves of programs no longer
-// running left behind (killed in the middle); one being written stays.
-void remove_stale_temporaries(const std::string& folder);
-// Each save notes the path of its temporary in `journal` while it writes
-// (and removes the note after), so that a later run can find one a killed
-// save left anywhere: remove_journaled_temporary(journal). "" for no note.
+// Each save notes the path of its temporary in `journal` before it makes
+// it and while it writes (and removes the note after), so that a later run
+// can remove one a killed save left anywhere: remove_journaled_temporary
+// (journal), which leaves one that a save still writes. Only a file a
+// journal names is ever taken for a temporary. "" for no note.
 void set_save_journal(const std::string& journal);
 void remove_journaled_temporary(const std::string& journal);
 

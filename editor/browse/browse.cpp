@@ -261,14 +261,17 @@ std::string SourceFilePath(std::string_view name, std::string_view ext) {
 }
 
 std::string FindSourceFile(std::string_view name, std::string_view ext) {
-  if (!ValidFileName(name)) return {};
   const std::string& folder = SourceFolder();
   std::string entry;
+  // The file the browse panel listed is taken whatever bytes its name holds
+  // (it came from the directory: no "/" in it); a typed name must be one a
+  // file may have.
   if (pc::same_name(chosen.ext, ext) && chosen.folder == folder &&
-      chosen.stem == name &&
+      chosen.stem == name && !name.empty() &&
       pc::kind_of(folder.empty() ? chosen.name : InFolder(folder, chosen.name)) ==
           pc::EntryKind::file)
     entry = chosen.name;
+  if (entry.empty() && !ValidFileName(name)) return {};
   if (entry.empty())
     entry = pc::find_file(folder, std::string(name) + "." + std::string(ext));
   if (entry.empty()) return {};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "editor/browse/browse.h"
@@ -81,6 +82,17 @@ bool WriteRingFrame() {
   }
   wrapped = 1;
   return true;
+}
+
+// Whether `path` can be read and does not begin with a flic's header.
+bool ClearlyNotAFlic(const std::string& path) {
+  std::FILE* file = pc::open_file(path, "rb");
+  if (file == nullptr) return false;
+  FlicHeader header{};
+  const bool flic = std::fread(&header, 1, sizeof header, file) == sizeof header &&
+                    header.magic == kFlicMagic;
+  std::fclose(file);
+  return !flic;
 }
 
 // The rest of LOAD once `source` is known to exist: asks before the
@@ -185,7 +197,13 @@ void LoadAnimation(const std::string& source) {
   int handle = 0;
   const char* failure = nullptr;
   const std::string copy = WorkFilePath(kLoadCopyName);
-  if (!pc::copy_file(source, copy)) {
+  if (pc::kind_of(source) != pc::EntryKind::file) {
+    // A directory, a pipe or a device is no file to copy.
+    failure = "ERROR ACCESSING";
+  } else if (ClearlyNotAFlic(source)) {
+    // Not copied at all: the flic's checks would refuse it anyway.
+    failure = "ERROR OPENING";
+  } else if (!pc::copy_file(source, copy)) {
     failure = "ERROR ACCESSING";
   } else if ((handle = OpenCheckedFlic(copy.c_str(), header)) <= 0) {
     failure = "ERROR OPENING";

@@ -186,8 +186,6 @@ void Startup() {
                  WorkFolder().c_str());
     FatalStop("ERROR - cannot open disk buffer\n", 1);
   }
-  // What saves that were killed left beside the user's files.
-  pc::remove_stale_temporaries(docpath);
   ResetFiles(0);
   ResetVariables();
 

@@ -220,12 +220,12 @@ TEST(Files, SavingRefusesAReadOnlyTargetAndWritesThroughALink) {
   fs::remove_all(dir);
 }
 
-TEST(Files, StaleTemporariesGoAndOnesBeingWrittenStay) {
+TEST(Files, OnlyTemporariesAJournalNamesGoAndNotWhileBeingWritten) {
   const fs::path dir = FreshFolder("stale_test");
   const fs::path elsewhere = dir / "elsewhere";
   fs::create_directories(elsewhere);
   for (const char* name : {".celwright-AAAAAA", ".celwright-BBBBBB",
-                           ".celwright-short", "keep.fli"})
+                           ".celwright-backup", "keep.fli"})
     std::ofstream(dir / name) << "x";
   std::ofstream(elsewhere / ".celwright-CCCCCC") << "x";
   // A link named like a temporary is no temporary.
@@ -233,18 +233,23 @@ TEST(Files, StaleTemporariesGoAndOnesBeingWrittenStay) {
   // Being written: its lock is held.
   const int held = ::open((dir / ".celwright-BBBBBB").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  pc::remove_stale_temporaries(dir.string());
-  EXPECT_EQ(Names(dir), (std::vector<std::string>{
-                            ".celwright-BBBBBB", ".celwright-DDDDDD",
-                            ".celwright-short", "elsewhere", "keep.fli"}));
-  ::close(held);
 
-  // One noted in a journal, in any folder.
   const std::string journal = (dir / "saving").string();
-  std::ofstream(journal) << (elsewhere / ".celwright-CCCCCC").string();
-  pc::remove_journaled_temporary(journal);
+  for (const fs::path& noted :
+       {elsewhere / ".celwright-CCCCCC", dir / ".celwright-BBBBBB",
+        dir / ".celwright-DDDDDD", dir / "keep.fli"}) {
+    std::ofstream(journal) << noted.string();
+    pc::remove_journaled_temporary(journal);
+    EXPECT_FALSE(fs::exists(journal));
+  }
+  ::close(held);
+  // The one noted and free went; what no journal named, one being written,
+  // a link and a user's file stayed.
   EXPECT_TRUE(Names(elsewhere).empty());
-  EXPECT_FALSE(fs::exists(journal));
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{
+                            ".celwright-AAAAAA", ".celwright-BBBBBB",
+                            ".celwright-DDDDDD", ".celwright-backup",
+                            "elsewhere", "keep.fli"}));
 
   // A save notes its temporary only while it writes.
   pc::set_save_journal(journal);

@@ -349,10 +349,10 @@ TEST_F(Safety, ASaveCutShortLeavesNoTemporaryAndTheNextSaves) {
         << "frame " << i + 1;
 }
 
-// 5. What killed saves left goes at the next start: temporaries beside the
-// user's files, and one noted in the killed editor's work directory; a
-// temporary some save still writes stays.
-TEST_F(Safety, TemporariesOfKilledSavesGoAtTheNextStart) {
+// 5. What a killed save left goes at the next start: the temporary that the
+// journal in the killed editor's work directory names, wherever it is.
+// Files that only look like temporaries are the user's and stay.
+TEST_F(Safety, TemporariesOfKilledSavesGoAtTheNextStartAndNothingElse) {
   celtest::WriteText(File(".celwright-AAAAAA"), "half a flic");
   celtest::WriteText(File(".celwright-BBBBBB"), "being written");
   celtest::WriteText(File("keep.fli"), "the user's");
@@ -374,8 +374,10 @@ TEST_F(Safety, TemporariesOfKilledSavesGoAtTheNextStart) {
   const auto result = Run(script);
   ::close(held);
   ASSERT_EQ(result.exit_status, 0) << celtest::Describe(result);
-  EXPECT_FALSE(fs::exists(File(".celwright-AAAAAA")));
+  // The killed save's temporary, which its journal names, goes; files that
+  // only look like one (no journal names them) stay, as does the user's.
   EXPECT_FALSE(fs::exists(File("elsewhere/.celwright-CCCCCC")));
+  EXPECT_TRUE(fs::exists(File(".celwright-AAAAAA")));
   EXPECT_TRUE(fs::exists(File(".celwright-BBBBBB")));
   EXPECT_TRUE(fs::exists(File("keep.fli")));
   // The ended editor had shot nothing: its directory went too.

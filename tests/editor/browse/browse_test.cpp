@@ -356,12 +356,14 @@ TEST_F(Browse, TheFileChosenIsTheFileFound) {
   Touch(top_ / "Walk.FLI");
   Touch(top_ / "walk.fli");
   Touch(top_ / "WALK.fli");
+  // A name no one could type: a control character in it.
+  Touch(top_ / "w\x01k.fli");
   GoToSourcePath();
   MakeFileList();
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"D:..", "WALK.fli", "Walk.FLI",
-                                                "walk.fli"}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"D:..", "w\x01k.fli", "WALK.fli",
+                                                "Walk.FLI", "walk.fli"}));
   GoToDefPath();
-  for (int row : {1, 2, 3}) {
+  for (int row : {1, 2, 3, 4}) {
     const std::string listed = Listed()[row];
     SCOPED_TRACE(listed);
     std::vector<std::string> keys(row, "key Down");
@@ -370,10 +372,12 @@ TEST_F(Browse, TheFileChosenIsTheFileFound) {
     EXPECT_EQ(FindSourceFile(savefilebuff, "fli"), (top_ / listed).string());
     GoToDefPath();
   }
-  // Typed by hand, the exact spelling first.
+  // Typed by hand, the exact spelling first; a name with a control
+  // character only as the panel chose it.
   SetNameField("walk");
   sourcepath = top_.string();
   EXPECT_EQ(FindSourceFile("walk", "fli"), (top_ / "walk.fli").string());
+  EXPECT_EQ(FindSourceFile("w\x02k", "fli"), "");
 }
 
 TEST_F(Browse, NamesAreAnythingButPaths) {

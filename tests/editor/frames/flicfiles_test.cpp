@@ -293,12 +293,14 @@ TEST_F(FlicPanel, LoadFailuresLeaveTheAnimationUnderWork) {
     EXPECT_FALSE(fs::exists(kLoadCopyName));
     CheckFlic();
   }
-  // The copy cannot be made where the working flic lives.
+  // A flic whose copy cannot be made where the working flic lives.
+  celtest::WriteFile((dir_ / "good.fli").string(),
+                     celtest::FlicOfPictures({celtest::PatternPicture(7)}, 2));
   fs::create_directories(std::string(kLoadCopyName) + "/in");
   fli_modified = 1;
-  Load("NOTFLIC", 2);
+  Load("good", 2);
   EXPECT_EQ(LastMessage(), std::make_pair(std::string("ERROR ACCESSING"),
-                                          std::string("NOTFLIC.fli")));
+                                          std::string("good.fli")));
   EXPECT_EQ(ReadWholeFile(kWorkingFlicName), file);
   EXPECT_EQ(crnt_frame, 2);
   EXPECT_EQ(fli_modified, 1);

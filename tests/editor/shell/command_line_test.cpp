@@ -1,6 +1,7 @@
 // celwright's command line: --help, --version, a wrong line, and a file
 // opened at start-up as LOAD opens one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -104,11 +105,16 @@ TEST_F(OpenAtStart, AFileNamedRelativeToTheStartDirectoryIsLoadedAndStepsAsLoade
 
 TEST_F(OpenAtStart, AFileThatCannotBeLoadedGivesLoadsMessageAndAnEmptyEditor) {
   celtest::WriteText(dir_.File("junk.fli"), std::string(400, 'j'));
+  fs::create_directory(dir_.File("folder.fli"));
+  // A pipe nobody writes to would hold the editor for ever at its opening.
+  ASSERT_EQ(::mkfifo(dir_.File("pipe.fli").c_str(), 0600), 0);
   const struct {
     std::string file, line1, line2;
   } cases[] = {
       {"missing.fli", "missing.fli", "DOES NOT EXIST"},
       {"junk.fli", "ERROR OPENING", "junk.fli"},
+      {"folder.fli", "ERROR ACCESSING", "folder.fli"},
+      {"pipe.fli", "ERROR ACCESSING", "pipe.fli"},
   };
   for (const auto& c : cases) {
     const auto r = Run({c.file}, kStartThenShot + "key Enter\nwaitcounts 20\nkey F9\n");
