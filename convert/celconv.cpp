@@ -315,21 +315,27 @@ std::string SizeText(const Frame& f) {
 
 }  // namespace
 
-void SetPartialOutput(const std::string& path) { partial_output = path; }
+void SetPartialOutput(const std::string& path) {
+  partial_output = path;
+  pc::remove_if_ended(path);
+}
+
 void RemovePartialOutput() {
   if (!partial_output.empty()) pc::remove_file(partial_output);
-  partial_output.clear();
+  SetPartialOutput("");
 }
 
 bool PutInPlace(bool written, const std::string& temporary,
                 const std::string& path, Failure& failure) {
-  if (!written || !pc::rename_file(temporary, path)) {
-    RemovePartialOutput();
-    if (failure.message.empty()) failure.message = path + ": cannot be written";
-    return false;
-  }
+  // Put in place as the editor saves a file: a read-only one is not
+  // replaced, a link is written through, the old file's permissions stay.
+  const bool placed = written && pc::replace_file(temporary, path);
+  pc::remove_file(temporary);
   SetPartialOutput("");
-  return true;
+  if (!placed && failure.message.empty())
+    failure.message = path + (pc::read_only_file(path) ? ": is read-only"
+                                                       : ": cannot be written");
+  return placed;
 }
 
 Kind Sniff(const std::string& path) {

@@ -14,7 +14,6 @@ class FliStream final : public FrameWriter {
  public:
   FliStream(std::string path, int speed)
       : path_(std::move(path)),
-        temporary_(pc::temporary_beside(path_)),
         speed_(speed) {}
 
   ~FliStream() override {
@@ -65,8 +64,11 @@ class FliStream final : public FrameWriter {
 
  private:
   bool Open(Failure& failure) {
+    temporary_ = pc::make_temporary_beside(path_);
     SetPartialOutput(temporary_);
-    handle_ = fli_create(temporary_.c_str(), header_, std::max(speed_, 0));
+    handle_ = temporary_.empty()
+                  ? 0
+                  : fli_create(temporary_.c_str(), header_, std::max(speed_, 0));
     if (handle_ <= 0) {
       handle_ = 0;
       RemovePartialOutput();

@@ -58,7 +58,6 @@ class GifStream final : public FrameWriter {
  public:
   GifStream(std::string path, const GifOptions& options)
       : path_(std::move(path)),
-        temporary_(pc::temporary_beside(path_)),
         options_(options) {}
 
   ~GifStream() override {
@@ -124,10 +123,12 @@ class GifStream final : public FrameWriter {
   }
 
   bool Open(const Frame& first, Failure& failure) {
+    temporary_ = pc::make_temporary_beside(path_);
     SetPartialOutput(temporary_);
     // Created as any other file (giflib's own would be private to the
     // user); giflib closes it.
-    const FileHandle handle = dos_create(temporary_.c_str());
+    const FileHandle handle =
+        temporary_.empty() ? 0 : dos_create(temporary_.c_str());
     int error = 0;
     gif_ = handle > 0 ? EGifOpenFileHandle(handle, &error) : nullptr;
     if (!gif_) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "convert/convert.h"
 #include "platform/files.h"
@@ -144,21 +147,46 @@ class PngStream final : public FrameWriter {
     const std::string path = folder_ +
                              (folder_.empty() || folder_.back() == '/' ? "" : "/") +
                              "frame" + number + ".png";
-    const std::string temporary = pc::temporary_beside(path);
+    const std::string temporary = pc::make_temporary_beside(path);
     SetPartialOutput(temporary);
-    File file(std::fopen(temporary.c_str(), "wb"));
+    File file(temporary.empty() ? nullptr : std::fopen(temporary.c_str(), "wb"));
     bool ok = file && WriteIndexed(file.get(), frame);
     ok = file && std::fclose(file.release()) == 0 && ok;
     return PutInPlace(ok, temporary, path, failure);
   }
 
   bool Finish(Failure& failure) override {
-    if (number_ > 0) return true;
-    failure.message = folder_ + ": no frames to write";
-    return false;
+    if (number_ == 0) {
+      failure.message = folder_ + ": no frames to write";
+      return false;
+    }
+    RemoveFramesPast(number_);
+    return true;
   }
 
  private:
+  // Frames of an earlier, longer run into the same folder would follow
+  // these as if they belonged to them: they go.
+  void RemoveFramesPast(int count) const {
+    std::vector<std::string> names;
+    if (!pc::list_files(folder_, names)) return;
+    for (const std::string& name : names) {
+      constexpr std::string_view kStart = "frame", kEnd = ".png";
+      const std::string_view view(name);
+      if (view.size() <= kStart.size() + kEnd.size() || !view.starts_with(kStart) ||
+          !view.ends_with(kEnd))
+        continue;
+      const std::string_view digits =
+          view.substr(kStart.size(), view.size() - kStart.size() - kEnd.size());
+      if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+            return c >= '0' && c <= '9';
+          }))
+        continue;
+      if (std::stoi(std::string(digits)) > count)
+        pc::remove_file(folder_ + (folder_.back() == '/' ? "" : "/") + name);
+    }
+  }
+
   std::string folder_;
   int digits_;
   int number_ = 0;

@@ -28,10 +28,6 @@ bool make_directory(const std::string& path) {
   return kind_of(path) == EntryKind::directory;
 }
 
-std::string temporary_beside(const std::string& path) {
-  return path + ".part" + std::to_string(::getpid());
-}
-
 bool stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 }  // namespace pc

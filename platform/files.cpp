@@ -10,6 +10,8 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -284,6 +286,36 @@ bool replace_with(const std::string& name, Fill fill) {
 }
 
 }  // namespace
+
+std::string make_temporary_beside(const std::string& path) {
+  std::string temp = in_folder(folder_of(through_links(path)), ".celconv-XXXXXX");
+  Fd made(::mkostemp(temp.data(), O_CLOEXEC));
+  return made.get() >= 0 ? temp : std::string();
+}
+
+namespace {
+
+// Plain bytes, so that the signal handler may read them at any moment.
+char removed_if_ended[4096];
+
+void remove_and_end(int signal) {
+  if (removed_if_ended[0] != '\0') ::unlink(removed_if_ended);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+void remove_if_ended(const std::string& path) {
+  static const bool installed = [] {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, remove_and_end);
+    return true;
+  }();
+  static_cast<void>(installed);
+  removed_if_ended[0] = '\0';
+  if (path.size() < sizeof removed_if_ended)
+    std::memcpy(removed_if_ended, path.c_str(), path.size() + 1);
+}
 
 bool replace_file(const std::string& from, const std::string& target) {
   return replace_with(target, [&](int fd) { return copy_into(from, fd); });

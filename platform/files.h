@@ -127,8 +127,13 @@ namespace pc {
 bool list_files(const std::string& folder, std::vector<std::string>& names);
 // Makes the folder (and those above it) unless it exists.
 bool make_directory(const std::string& path);
-// A name beside `path`, for writing before renaming into place.
-std::string temporary_beside(const std::string& path);
+// A new, empty file of this user's own beside `path` (beside the file a
+// link there names), for output written bit by bit before it takes
+// `path`'s place with replace_file; "" when none can be made.
+std::string make_temporary_beside(const std::string& path);
+// While set, the file `path` is removed should SIGINT, SIGTERM or SIGHUP
+// end the program (which then ends as the signal says); "" for none.
+void remove_if_ended(const std::string& path);
 // Whether standard error goes to a terminal (for progress bars).
 bool stderr_is_terminal();
 

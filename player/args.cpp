@@ -76,7 +76,8 @@ constexpr std::string_view kLongHelp =
     "\n"
     "Exit status: 0 after playback, a wrong command line or without a\n"
     "display; 1 after the help screen of /?; 2 when FILE does not exist;\n"
-    "3 when it is not a flic; 4 when the memory asked for cannot hold it.\n"
+    "3 when it is not a flic; 4 when the memory asked for cannot hold it;\n"
+    "5 when /b cannot write the speed into the file.\n"
     "\n"
     "See celview(1) for file names, the memory variables and headless runs.\n";
 

@@ -23,19 +23,25 @@ constexpr int kStatusNoFile = 1;
 constexpr int kStatusNotFound = 2;
 constexpr int kStatusNotFlic = 3;
 constexpr int kStatusNoMemory = 4;
+constexpr int kStatusNotWritten = 5;
 
 void SayError(const std::string& line) { Say("\n" + line); }
 
-// Offers to write the speed in force back into the file's header.
-void BurnIn() {
+// Offers to write the speed in force back into the file's header; false
+// when the answer was yes and the file did not take it (said then).
+bool BurnIn(const std::string& name) {
   GXSETMODE(gxTEXT);
   Say("Burn current speed into FLI ??\n");
   const int key = GetKey();
-  if (key != 'y' && key != 'Y') return;
+  if (key != 'y' && key != 'Y') return true;
   // The header in memory is the file's own, read back before playback, with
   // only the speed changed.
-  dos_seek(outfile, 0, 0);
-  dos_rw(outfile, &fliheader, kFlicHeaderBytes, RwDirection::write);
+  if (dos_seek(outfile, 0, 0) == 0 &&
+      dos_rw(outfile, &fliheader, kFlicHeaderBytes, RwDirection::write) ==
+          kFlicHeaderBytes)
+    return true;
+  SayError("ERROR - cannot write the speed into " + name + "\n");
+  return false;
 }
 
 // The last steps, shared by the normal end and a display that fails.
@@ -121,6 +127,7 @@ int CelView(std::span<const char* const> args) {
     aa_free(work_buffer);
     return kStatusNoMemory;
   }
+  bool burned = true;
   if (EnterGraphics() != gxSUCCESS) {
     SayError("VGA/MCGA display required\n");
   } else {
@@ -130,10 +137,11 @@ int CelView(std::span<const char* const> args) {
       Player(outfile);
     else
       XPlayer();
-    if (burnin == 1) BurnIn();
+    if (burnin == 1) burned = BurnIn(name);
   }
   dos_close(outfile);
-  return Shutdown();
+  const int status = Shutdown();
+  return burned ? status : kStatusNotWritten;
 }
 
 }  // namespace celview

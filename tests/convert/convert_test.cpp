@@ -512,6 +512,55 @@ TEST_F(CelConv, GifFramesAreComposedAsShownBeforeTheirColoursAreReduced) {
 
 // ---- The command line -------------------------------------------------------------
 
+// Outputs take a file's place as the editor's saves do, and a folder of
+// PNG frames holds only this run's.
+TEST_F(CelConv, OutputsReplaceFilesAsTheEditorSavesThem) {
+  std::vector<celtest::Picture> four;
+  for (int i = 0; i < 4; ++i) four.push_back(celtest::PatternPicture(i + 1));
+  celtest::WriteFile(dir.File("four.fli"), FliOf(four, 5));
+  celtest::WriteFile(dir.File("two.fli"), FliOf({four[0], four[1]}, 5));
+  auto starts_as_gif = [&](const std::string& name) {
+    return celtest::ReadFile(dir.File(name)).size() > 6 &&
+           celtest::ReadFile(dir.File(name))[0] == 'G';
+  };
+
+  celtest::WriteText(dir.File("private.gif"), "old");
+  fs::permissions(dir.File("private.gif"), fs::perms::owner_read | fs::perms::owner_write);
+  auto r = Run({"two.fli", "private.gif"});
+  EXPECT_EQ(r.exit_status, 0) << celtest::Describe(r);
+  EXPECT_TRUE(starts_as_gif("private.gif"));
+  EXPECT_EQ(fs::status(dir.File("private.gif")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  celtest::WriteText(dir.File("kept.gif"), "old");
+  fs::permissions(dir.File("kept.gif"), fs::perms::owner_read | fs::perms::group_read);
+  r = Run({"two.fli", "kept.gif"});
+  EXPECT_EQ(r.exit_status, 1) << celtest::Describe(r);
+  EXPECT_EQ(r.err, "celconv: kept.gif: is read-only\n");
+  EXPECT_EQ(celtest::ReadFile(dir.File("kept.gif")), (Bytes{'o', 'l', 'd'}));
+
+  celtest::WriteText(dir.File("real.gif"), "old");
+  fs::create_symlink("real.gif", dir.File("link.gif"));
+  r = Run({"two.fli", "link.gif"});
+  EXPECT_EQ(r.exit_status, 0) << celtest::Describe(r);
+  EXPECT_TRUE(fs::is_symlink(dir.File("link.gif")));
+  EXPECT_TRUE(starts_as_gif("real.gif"));
+
+  fs::create_directory(dir.File("frames"));
+  celtest::WriteText(dir.File("frames/notes.txt"), "mine");
+  celtest::WriteText(dir.File("frames/frame00012.png"), "an older run's");
+  ASSERT_EQ(Run({"four.fli", "frames"}).exit_status, 0);
+  ASSERT_EQ(Run({"two.fli", "frames"}).exit_status, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.File("frames")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"frame0001.png", "frame0002.png", "notes.txt"}));
+
+  for (const auto& entry : fs::directory_iterator(dir.path))
+    EXPECT_EQ(entry.path().filename().string().find(".celconv-"), std::string::npos);
+}
+
 TEST_F(CelConv, CommandLineMistakesAndFailuresAreToldOnStandardError) {
   celtest::WriteFile(dir.File("clip.fli"),
                      FliOf({celtest::PatternPicture(1)}, 5));
@@ -549,7 +598,7 @@ TEST_F(CelConv, CommandLineMistakesAndFailuresAreToldOnStandardError) {
   }
   // Nothing half written is left.
   for (const auto& entry : fs::directory_iterator(dir.path))
-    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
+    EXPECT_EQ(entry.path().filename().string().find(".celconv-"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.File("cut.gif")));
 
   auto r = Run({"--help"});

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -217,6 +218,28 @@ TEST(Files, SavingRefusesAReadOnlyTargetAndWritesThroughALink) {
   // Nothing but the files themselves is left.
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"chain", "dangling", "real",
                                                   "relative", "ro", "to_ro"}));
+  fs::remove_all(dir);
+}
+
+TEST(Files, AnOutputBeingWrittenGoesWithTheSignalThatEndsTheProgram) {
+  const fs::path dir = FreshFolder("ended_test");
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const std::string made = pc::make_temporary_beside((dir / "out.gif").string());
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(fs::path(made).parent_path(), dir);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      pc::remove_if_ended(made);
+      std::raise(signal);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+    EXPECT_FALSE(fs::exists(made));
+  }
   fs::remove_all(dir);
 }
 

@@ -437,7 +437,7 @@ TEST_F(CelView, SpacePausesAndOtherKeysWaitForIt) {
 }
 
 // An installed example is read-only: it plays, and a burn-in answered Y
-// just fails to write.
+// cannot write, which is said, with a status of its own.
 TEST_F(CelView, PlaysAReadOnlyFlicAndLeavesItAlone) {
   const auto crcs = WriteFlic("clip.fli", 3, 5);
   ASSERT_EQ(::chmod(dir.File("clip.fli").c_str(), 0444), 0);
@@ -445,8 +445,10 @@ TEST_F(CelView, PlaysAReadOnlyFlicAndLeavesItAlone) {
   for (const char* where : {"/d", "/x"}) {
     const auto r = Run({{"clip.fli", "/r=1", "/s=9", "/b", where}, {},
                         kKeepGoing, "Y", /*file_permissions_apply=*/true});
-    EXPECT_EQ(r.exit_status, 0) << where << "\n" << celtest::Describe(r);
-    EXPECT_EQ(r.out, "Burn current speed into FLI ??\n") << where;
+    EXPECT_EQ(r.exit_status, 5) << where << "\n" << celtest::Describe(r);
+    EXPECT_EQ(r.out, "Burn current speed into FLI ??\n"
+                     "\nERROR - cannot write the speed into clip.fli\n")
+        << where;
     const std::vector<uint32_t> disk = {crcs[0], crcs[1], crcs[2], crcs[0]};
     const std::vector<uint32_t> memory = {crcs[0], crcs[1], crcs[2]};
     EXPECT_EQ(Shown(), std::string(where) == "/d" ? disk : memory) << where;
