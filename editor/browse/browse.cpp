@@ -294,15 +294,21 @@ std::string ShortenedName(std::string_view name, int chars, int keep) {
   return shown.substr(0, head) + "~" + shown.substr(shown.size() - keep);
 }
 
-void SetBrowseField(std::string_view ext, char* field, int size) {
+Control* MakeFileNameField(Panel* panel, int x, int y, int width,
+                           std::string_view ext, char* field, int size) {
+  Control* made = MakeControl(panel, nullptr, nullptr, x, y, width, 11, 0,
+                              std::min(size - 1, kFileNameChars), 0, nullptr,
+                              field, kNameField, kTextField, 0, 0);
+  if (made == nullptr) return nullptr;
   for (Field& f : Fields()) {
     if (pc::same_name(f.ext, ext)) {
       f.buffer = field;
       f.size = size;
-      return;
+      return made;
     }
   }
   Fields().push_back({std::string(ext), field, size});
+  return made;
 }
 
 std::string AskSaveTarget(std::string_view name, std::string_view ext,

@@ -71,17 +71,19 @@ void BrowseOkRoutine();
 void BrowseCancelRoutine();
 
 // BROWSE of every file panel: lists the files of type `ext` (the caller's
-// field for it set with SetBrowseField) from the browsing position, then
+// field made with MakeFileNameField) from the browsing position, then
 // redraws `caller` so that a chosen name shows in its field.
 void RunBrowsePanel(std::string_view ext, Panel* caller);
 // A file panel (FLIC, palette, PCX, object files) runs in the browsing
 // directory, and the editor goes back to its own directory after it.
 void RunFilePanel(Panel* panel);
 
-// The name field a chosen file of type `ext` goes into (case ignored):
-// `size` bytes, NUL included. Each file panel registers its own field when
-// it is made.
-void SetBrowseField(std::string_view ext, char* field, int size);
+// A file panel's name field at (x, y), `width` pixels wide, over `field`
+// (`size` bytes, NUL included; it takes any name ValidFileName takes and
+// scrolls), which a file of type `ext` chosen on the browse panel goes
+// into (case ignored). Null when it cannot be made.
+Control* MakeFileNameField(Panel* panel, int x, int y, int width,
+                           std::string_view ext, char* field, int size);
 
 // ---- Paths of the file panels ---------------------------------------------
 

@@ -110,9 +110,8 @@ int16_t MakeFilesPanel(PanelRoutine reset_all) {
   FilesPanel = MakePanel(210, 97, 85, 101, 2, "FLIC", kPopupPanel, FilesInit,
                          nullptr, nullptr, HandCursor);
   if (FilesPanel == nullptr) return 0;
-  if (MakeControl(FilesPanel, nullptr, nullptr, 9, 15, 67, 11, 0,
-                  kNameFieldChars, 0, nullptr, savefilebuff, kNameField, kTextField, 0,
-                  0) == nullptr)
+  if (MakeFileNameField(FilesPanel, 9, 15, 67, "FLI", savefilebuff,
+                        sizeof savefilebuff) == nullptr)
     return 0;
   const std::array<PushButtonSpec, 5> buttons = {{
       {"BROWSE", AnimBrowseRoutine, 9, 28, 67, 12},
@@ -122,8 +121,6 @@ int16_t MakeFilesPanel(PanelRoutine reset_all) {
       {"RESET ALL", reset_all, 9, 80, 67, 12},
   }};
   if (!MakePushButtons(FilesPanel, buttons)) return 0;
-  // A flic chosen on the browse panel goes into the name field.
-  SetBrowseField("FLI", savefilebuff, sizeof savefilebuff);
   return 1;
 }
 

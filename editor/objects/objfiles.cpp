@@ -50,9 +50,8 @@ int16_t MakeObjFilesPanel() {
   ObjFilesPanel = MakePanel(90, 50, 81, 74, 2, "FILES", kPopupPanel,
                             ObjFilesInit, nullptr, nullptr, HandCursor);
   if (ObjFilesPanel == nullptr) return 0;
-  if (MakeControl(ObjFilesPanel, nullptr, nullptr, 9, 15, 63, 11, 0,
-                  kFileNameChars, 0, nullptr, objfilebuff, kNameField, kTextField, 0,
-                  0) == nullptr)
+  if (MakeFileNameField(ObjFilesPanel, 9, 15, 63, "CWO", objfilebuff,
+                        sizeof objfilebuff) == nullptr)
     return 0;
   const std::array<PushButtonSpec, 3> buttons = {{
       {"BROWSE", BrowseObjRoutine, 9, 28, 63, 12},
@@ -60,8 +59,6 @@ int16_t MakeObjFilesPanel() {
       {"SAVE", SaveObjRoutine, 9, 54, 63, 12},
   }};
   if (!MakePushButtons(ObjFilesPanel, buttons)) return 0;
-  // An object chosen on the browse panel goes into the name field.
-  SetBrowseField("CWO", objfilebuff, sizeof objfilebuff);
   return 1;
 }
 

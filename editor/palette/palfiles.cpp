@@ -38,9 +38,8 @@ int16_t MakePalFilesPanel() {
   PalFilesPanel = MakePanel(165, 90, 81, 74, 2, "FILES", kPopupPanel,
                             PalFilesInit, nullptr, nullptr, HandCursor);
   if (PalFilesPanel == nullptr) return 0;
-  if (MakeControl(PalFilesPanel, nullptr, nullptr, 9, 14, 63, 11, 0,
-                  kFileNameChars, 0, nullptr, palfilebuff, kNameField, kTextField, 0,
-                  0) == nullptr)
+  if (MakeFileNameField(PalFilesPanel, 9, 14, 63, kPaletteExtension, palfilebuff,
+                        sizeof palfilebuff) == nullptr)
     return 0;
   const std::array<PushButtonSpec, 3> buttons = {{
       {"BROWSE", BrowsePalRoutine, 9, 27, 63, 12},
@@ -48,8 +47,6 @@ int16_t MakePalFilesPanel() {
       {"SAVE", SavePalFile, 9, 53, 63, 12},
   }};
   if (!MakePushButtons(PalFilesPanel, buttons)) return 0;
-  // A palette chosen on the browse panel goes into the name field.
-  SetBrowseField(kPaletteExtension, palfilebuff, sizeof palfilebuff);
   return 1;
 }
 

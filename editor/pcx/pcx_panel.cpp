@@ -109,9 +109,8 @@ int16_t MakePCXPanel() {
   PCXPanel = MakePanel(155, 91, 80, 74, 2, "PCX", kPopupPanel, PCXInit,
                        nullptr, nullptr, HandCursor);
   if (PCXPanel == nullptr) return 0;
-  if (MakeControl(PCXPanel, nullptr, nullptr, 9, 14, 63, 11, 0,
-                  kFileNameChars, 0, nullptr, PCXfilebuff, kNameField, kTextField, 0,
-                  0) == nullptr)
+  if (MakeFileNameField(PCXPanel, 9, 14, 63, kPcxExtension, PCXfilebuff,
+                        sizeof PCXfilebuff) == nullptr)
     return 0;
   const std::array<PushButtonSpec, 3> buttons = {{
       {"BROWSE", BrowsePCXRoutine, 9, 27, 63, 12},
@@ -119,8 +118,6 @@ int16_t MakePCXPanel() {
       {"SAVE PCX", SavePCXFile, 9, 53, 63, 12},
   }};
   if (!MakePushButtons(PCXPanel, buttons)) return 0;
-  // A picture chosen on the browse panel goes into the name field.
-  SetBrowseField(kPcxExtension, PCXfilebuff, sizeof PCXfilebuff);
   return 1;
 }
 
