@@ -329,8 +329,8 @@ bool PutInPlace(bool written, const std::string& temporary,
                 const std::string& path, Failure& failure) {
   // Put in place as the editor saves a file: a read-only one is not
   // replaced, a link is written through, the old file's permissions stay.
-  const bool placed = written && pc::replace_file(temporary, path);
-  pc::remove_file(temporary);
+  const bool placed = written && pc::commit_temporary(temporary, path);
+  if (!placed) pc::remove_file(temporary);
   SetPartialOutput("");
   if (!placed && failure.message.empty())
     failure.message = path + (pc::read_only_file(path) ? ": is read-only"

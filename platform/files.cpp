@@ -241,6 +241,27 @@ void sync_folder(const std::string& folder) {
 // Writes a new `target` through `fill` into a temporary beside it and
 // renames that into place; on any failure the temporary goes and the old
 // target stays as it was.
+// A new file takes the permissions of the one it replaces, or those a new
+// file gets.
+void take_mode_of(int fd, const std::string& target) {
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+}
+
+// The written temporary on disk, then in the target's place.
+bool put_in_place(int fd, const std::string& temp, const std::string& target) {
+  if (::fsync(fd) != 0 || std::rename(temp.c_str(), target.c_str()) != 0)
+    return false;
+  sync_folder(folder_of(target));
+  return true;
+}
+
 template <typename Fill>
 bool replace_with(const std::string& name, Fill fill) {
   const std::string target = through_links(name);
@@ -266,21 +287,9 @@ bool replace_with(const std::string& name, Fill fill) {
   // Held until the rename: a later start leaves a temporary alone while
   // some save still writes it.
   ::flock(out.get(), LOCK_EX);
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
-    ::fchmod(out.get(), old.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(out.get(), 0666 & ~mask);
-  }
-  const bool replaced = fill(out.get()) && ::fsync(out.get()) == 0 &&
-                        std::rename(temp.c_str(), target.c_str()) == 0;
-  if (replaced) {
-    sync_folder(folder);
-  } else {
-    ::unlink(temp.c_str());
-  }
+  take_mode_of(out.get(), target);
+  const bool replaced = fill(out.get()) && put_in_place(out.get(), temp, target);
+  if (!replaced) ::unlink(temp.c_str());
   if (!save_journal.empty()) ::unlink(save_journal.c_str());
   return replaced;
 }
@@ -291,6 +300,15 @@ std::string make_temporary_beside(const std::string& path) {
   std::string temp = in_folder(folder_of(through_links(path)), ".celconv-XXXXXX");
   Fd made(::mkostemp(temp.data(), O_CLOEXEC));
   return made.get() >= 0 ? temp : std::string();
+}
+
+bool commit_temporary(const std::string& temporary, const std::string& name) {
+  const std::string target = through_links(name);
+  if (read_only_file(target)) return false;
+  Fd file(::open(temporary.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+  if (file.get() < 0) return false;
+  take_mode_of(file.get(), target);
+  return put_in_place(file.get(), temporary, target);
 }
 
 namespace {

@@ -129,8 +129,13 @@ bool list_files(const std::string& folder, std::vector<std::string>& names);
 bool make_directory(const std::string& path);
 // A new, empty file of this user's own beside `path` (beside the file a
 // link there names), for output written bit by bit before it takes
-// `path`'s place with replace_file; "" when none can be made.
+// `path`'s place with commit_temporary; "" when none can be made.
 std::string make_temporary_beside(const std::string& path);
+// Puts such a finished temporary in `target`'s place as a save does (the
+// old file's permissions, never over a read-only file, through a link, on
+// disk first); false, leaving both as they were, when it cannot.
+[[nodiscard]] bool commit_temporary(const std::string& temporary,
+                                    const std::string& target);
 // While set, the file `path` is removed should SIGINT, SIGTERM or SIGHUP
 // end the program (which then ends as the signal says); "" for none.
 void remove_if_ended(const std::string& path);
