@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -15,6 +16,7 @@
 namespace celconv {
 namespace {
 
+constexpr int kStatusOk = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 
@@ -53,8 +55,8 @@ constexpr std::string_view kHelp =
     "  celconv walk.flc walk.gif\n"
     "  celconv frames/ walk.fli --fit=scale --speed=4\n"
     "\n"
-    "Exit status: 0 when done, 1 when the conversion failed, 2 for a wrong\n"
-    "command line.\n";
+    "Exit status: 0 when done, 1 when the conversion failed or this answer\n"
+    "could not be written, 2 for a wrong command line.\n";
 
 std::string partial_output;
 
@@ -71,8 +73,11 @@ struct Settings {
   std::string output;
 };
 
-void Say(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+// An answer that did not arrive is a failure, not a success.
+int Answer(std::string_view text) {
+  if (pc::write_standard_output(text)) return kStatusOk;
+  std::fprintf(stderr, "celconv: write error: %s\n", std::strerror(errno));
+  return kStatusFailed;
 }
 
 int Complain(const std::string& message) {
@@ -222,13 +227,11 @@ int ParseArgs(std::span<const char* const> args, Settings& s, bool& done,
         s.quiet = true;
         break;
       case 'h':
-        Say(kHelp);
         done = true;
-        return status = 0, 0;
+        return status = Answer(kHelp), 0;
       case 'V':
-        Say(kVersion);
         done = true;
-        return status = 0, 0;
+        return status = Answer(kVersion), 0;
       default: {
         const std::string bad = argv[optind - 1];
         return status = UsageError(optopt && optopt != '?'

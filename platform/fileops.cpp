@@ -30,4 +30,9 @@ bool make_directory(const std::string& path) {
 
 bool stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 
+bool write_standard_output(std::string_view text) {
+  const size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 && written == text.size() && !std::ferror(stdout);
+}
+
 }  // namespace pc

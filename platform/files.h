@@ -141,5 +141,8 @@ std::string make_temporary_beside(const std::string& path);
 void remove_if_ended(const std::string& path);
 // Whether standard error goes to a terminal (for progress bars).
 bool stderr_is_terminal();
+// Writes `text` to standard output and flushes it; false (errno set) when
+// it did not all arrive, as on a full device or a closed pipe.
+[[nodiscard]] bool write_standard_output(std::string_view text);
 
 }  // namespace pc

@@ -1,9 +1,13 @@
 // The command line of the editor, answered the way today's programs answer.
 #include "editor/shell/args.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -23,9 +27,10 @@ constexpr std::string_view kHelp =
     "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 when the editor was left, or after --help or --version;\n"
-    "1 for a wrong command line, or when the editor cannot start or cannot\n"
-    "write a frame; 2 when the animation under work cannot be made; 3 when\n"
-    "memory runs out; 4 when there is no mouse.\n"
+    "1 for a wrong command line, an answer that cannot be written, or when\n"
+    "the editor cannot start or cannot write a frame; 2 when the animation\n"
+    "under work cannot be made; 3 when memory runs out; 4 when there is no\n"
+    "mouse.\n"
     "\n"
     "See celwright(1) for the keys, the files and headless runs.\n";
 
@@ -33,6 +38,13 @@ constexpr int kStatusOk = 0, kStatusWrongLine = 1;
 
 void Put(std::FILE* to, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), to);
+}
+
+// An answer that did not arrive is a failure, not a success.
+int Answer(std::string_view text) {
+  if (pc::write_standard_output(text)) return kStatusOk;
+  Put(stderr, std::string("celwright: write error: ") + std::strerror(errno) + "\n");
+  return kStatusWrongLine;
 }
 
 }  // namespace
@@ -70,15 +82,9 @@ CommandLine ReadCommandLine(std::span<const char* const> args) {
   return line;
 }
 
-int ShowHelp() {
-  Put(stdout, kHelp);
-  return kStatusOk;
-}
+int ShowHelp() { return Answer(kHelp); }
 
-int ShowVersion() {
-  Put(stdout, kVersion);
-  return kStatusOk;
-}
+int ShowVersion() { return Answer(kVersion); }
 
 int ShowWrongCommandLine(const CommandLine& line) {
   Put(stderr, "celwright: " + line.why + "\n");

@@ -607,6 +607,16 @@ TEST_F(CelConv, CommandLineMistakesAndFailuresAreToldOnStandardError) {
   r = Run({"--version"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, "celconv (celwright) 1.2\n");
+  // An answer that cannot be written is not a success.
+  for (const std::string option : {"--help", "--version"}) {
+    celtest::RunOptions options;
+    options.program = CELCONV_PATH;
+    options.args = {option};
+    options.stdout_path = "/dev/full";
+    r = celtest::RunProgram(options);
+    EXPECT_EQ(r.exit_status, 1) << option;
+    EXPECT_EQ(r.err, "celconv: write error: No space left on device\n") << option;
+  }
 }
 
 }  // namespace

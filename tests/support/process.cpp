@@ -72,6 +72,10 @@ bool MountReadOnly(const std::string& dir) {
   ::dup2(in, 0);
   ::dup2(out, 1);
   ::dup2(err, 2);
+  if (!options.stdout_path.empty()) {
+    const int to = ::open(options.stdout_path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (to < 0 || ::dup2(to, 1) < 0) _exit(122);
+  }
   if (options.ignore_file_size_signal) ::signal(SIGXFSZ, SIG_IGN);
   if (options.file_size_limit > 0) {
     const rlimit limit{options.file_size_limit, options.file_size_limit};

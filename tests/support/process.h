@@ -36,6 +36,9 @@ struct RunOptions {
   // leaves everything as it was at that moment): a script's last
   // screenshot, say. Empty: none.
   std::string stop_when_exists;
+  // Standard output goes to this file (a full device, say) instead of
+  // being captured. Empty: captured.
+  std::string stdout_path;
 };
 
 constexpr int kNoReadOnlyMount = 124;

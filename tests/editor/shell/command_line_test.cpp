@@ -58,6 +58,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"a.fli", "b.fli"}, 1, "", "celwright: extra operand 'b.fli'\n"},
         LineCase{{"--", "--help", "x"}, 1, "", "extra operand 'x'"}));
 
+// An answer that cannot be written is not a success.
+TEST(CommandLineAnswers, ThatCannotBeWrittenFail) {
+  celtest::TempDir dir;
+  for (const std::string option : {"--help", "--version"}) {
+    celtest::RunOptions options =
+        celtest::HeadlessRun(CELWRIGHT_PATH, dir.path, dir.File("none.txt"));
+    options.args = {option};
+    options.stdout_path = "/dev/full";
+    const celtest::RunResult r = celtest::RunProgram(options);
+    EXPECT_EQ(r.exit_status, 1) << option << celtest::Describe(r);
+    EXPECT_EQ(r.err, "celwright: write error: No space left on device\n") << option;
+  }
+}
+
 class OpenAtStart : public ::testing::Test {
  protected:
   celtest::RunResult Run(std::vector<std::string> args, const std::string& script) {
