@@ -170,12 +170,25 @@ std::string absolute(const std::string& path) {
   return in_folder(current_directory(), path);
 }
 
+// The system's own rule for links in a shared folder such as /tmp (sticky,
+// anyone may write): only a link of ours or of the folder's owner is
+// followed, as another user's link there could send our file anywhere.
+bool may_follow(const std::string& link, const struct stat& info) {
+  if (info.st_uid == ::geteuid()) return true;
+  struct stat folder {};
+  if (::stat(folder_of(link).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return !shared || folder.st_uid == info.st_uid;
+}
+
 // The file `path` names through every link (at most 40 of them, as the
-// system follows them): a link's target is taken from its own folder.
+// system follows them): a link's target is taken from its own folder. A
+// link the system would not follow is the file itself.
 std::string through_links(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) ||
+        !may_follow(path, info))
       return path;
     std::vector<char> target(4096);
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());

@@ -221,6 +221,37 @@ TEST(Files, SavingRefusesAReadOnlyTargetAndWritesThroughALink) {
   fs::remove_all(dir);
 }
 
+// In a folder everyone shares (sticky, anyone may write), another user's
+// link is not followed, as the system itself would not: it could aim a
+// save at any file of ours. Our own link there is followed.
+TEST(Files, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link another owner";
+  const fs::path dir = FreshFolder("shared_link_test");
+  fs::create_directories(dir / "shared");
+  ::chmod((dir / "shared").c_str(), 01777);
+  std::ofstream(dir / "mine") << "old";
+  const std::vector<uint8_t> bytes{'n', 'e', 'w'};
+  fs::create_symlink(dir / "mine", dir / "shared" / "theirs");
+  ASSERT_EQ(::lchown((dir / "shared" / "theirs").c_str(), 4321, 4321), 0);
+  fs::create_symlink(dir / "mine", dir / "shared" / "ours");
+
+  // Root may replace another's entry in a sticky folder: the link itself
+  // becomes the file, and what it named stays as it was.
+  EXPECT_TRUE(pc::save_file((dir / "shared" / "theirs").string(), bytes));
+  EXPECT_EQ(Contents(dir / "mine"), "old");
+  EXPECT_FALSE(fs::is_symlink(dir / "shared" / "theirs"));
+  EXPECT_EQ(Contents(dir / "shared" / "theirs"), "new");
+  const std::string made =
+      pc::make_temporary_beside((dir / "shared" / "ours").string());
+  EXPECT_EQ(fs::path(made).parent_path(), dir);
+  fs::remove(made);
+
+  ASSERT_TRUE(pc::save_file((dir / "shared" / "ours").string(), bytes));
+  EXPECT_TRUE(fs::is_symlink(dir / "shared" / "ours"));
+  EXPECT_EQ(Contents(dir / "mine"), "new");
+  fs::remove_all(dir);
+}
+
 TEST(Files, AnOutputBeingWrittenGoesWithTheSignalThatEndsTheProgram) {
   const fs::path dir = FreshFolder("ended_test");
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
