@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -75,9 +74,7 @@ struct Settings {
 
 // An answer that did not arrive is a failure, not a success.
 int Answer(std::string_view text) {
-  if (pc::write_standard_output(text)) return kStatusOk;
-  std::fprintf(stderr, "celconv: write error: %s\n", std::strerror(errno));
-  return kStatusFailed;
+  return pc::write_answer("celconv", text) ? kStatusOk : kStatusFailed;
 }
 
 int Complain(const std::string& message) {

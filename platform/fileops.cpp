@@ -1,6 +1,10 @@
-// Files and folders as the converter needs them.
+// Files and folders as the converter needs them, and the programs' answers
+// on standard output.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -30,9 +34,14 @@ bool make_directory(const std::string& path) {
 
 bool stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 
-bool write_standard_output(std::string_view text) {
+bool write_answer(std::string_view program, std::string_view text) {
   const size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 && written == text.size() && !std::ferror(stdout);
+  if (std::fflush(stdout) == 0 && written == text.size() && !std::ferror(stdout))
+    return true;
+  const int why = errno;
+  std::fprintf(stderr, "%.*s: write error: %s\n", static_cast<int>(program.size()),
+               program.data(), std::strerror(why));
+  return false;
 }
 
 }  // namespace pc

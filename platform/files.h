@@ -141,8 +141,9 @@ std::string make_temporary_beside(const std::string& path);
 void remove_if_ended(const std::string& path);
 // Whether standard error goes to a terminal (for progress bars).
 bool stderr_is_terminal();
-// Writes `text` to standard output and flushes it; false (errno set) when
-// it did not all arrive, as on a full device or a closed pipe.
-[[nodiscard]] bool write_standard_output(std::string_view text);
+// A program's answer (its help, its version) on standard output, flushed;
+// when it did not all arrive (a full device, say) "PROGRAM: write error:
+// why" goes to standard error and the result is false.
+[[nodiscard]] bool write_answer(std::string_view program, std::string_view text);
 
 }  // namespace pc

@@ -1,9 +1,7 @@
 // The command line of the editor, answered the way today's programs answer.
 #include "editor/shell/args.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -34,7 +32,7 @@ constexpr std::string_view kHelp =
     "\n"
     "See celwright(1) for the keys, the files and headless runs.\n";
 
-constexpr int kStatusOk = 0, kStatusWrongLine = 1;
+constexpr int kStatusOk = 0, kStatusWrongLine = 1, kStatusFailed = 1;
 
 void Put(std::FILE* to, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), to);
@@ -42,9 +40,7 @@ void Put(std::FILE* to, std::string_view text) {
 
 // An answer that did not arrive is a failure, not a success.
 int Answer(std::string_view text) {
-  if (pc::write_standard_output(text)) return kStatusOk;
-  Put(stderr, std::string("celwright: write error: ") + std::strerror(errno) + "\n");
-  return kStatusWrongLine;
+  return pc::write_answer("celwright", text) ? kStatusOk : kStatusFailed;
 }
 
 }  // namespace
