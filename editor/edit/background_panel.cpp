@@ -66,26 +66,14 @@ int16_t MakeEffectsPanel() {
       {"OVERL", OverlayRoutine, 9, 53, 50, 12, LoadVerifyRoutine},
   }};
   if (!MakePushButtons(EffectsPanel, buttons)) return 0;
-  struct Radio {
-    std::string_view label;
-    PanelRoutine routine;
-    VerifyRoutine verify;
-    int y;
-    uint8_t* state_var;
-    int state;
-  };
   constexpr int kModeGroup = 1;
-  const std::array<Radio, 3> radios = {{
-      {"PRELOAD", PreloadRoutine, LoadVerifyRoutine, 74, &preload_state, 0},
-      {"CARRY", CarryRoutine, nullptr, 87, &carry_state, 0},
-      {"NONE", NoneRoutine, nullptr, 100, &none_state, 1},
+  const std::array<RadioButtonSpec, 3> radios = {{
+      {"PRELOAD", PreloadRoutine, 9, 74, 50, 12, kModeGroup, &preload_state, 0,
+       LoadVerifyRoutine},
+      {"CARRY", CarryRoutine, 9, 87, 50, 12, kModeGroup, &carry_state, 0},
+      {"NONE", NoneRoutine, 9, 100, 50, 12, kModeGroup, &none_state, 1},
   }};
-  for (const Radio& r : radios)
-    if (MakeControl(EffectsPanel, r.routine, r.verify, 9, r.y, 50, 12, 0, 0, 0,
-                    r.state_var, r.label, kModeGroup, kRadioButton, 0,
-                    r.state) == nullptr)
-      return 0;
-  return 1;
+  return MakeRadioButtons(EffectsPanel, radios) ? 1 : 0;
 }
 
 void EffectsInit() {

@@ -81,28 +81,17 @@ int16_t MakeMultiPanel() {
   MultiPanel = MakePanel(85, 30, 142, 155, 2, "MULTI-FRAME", kPopupPanel,
                          MultiInitRoutine, nullptr, nullptr, HandCursor);
   if (MultiPanel == nullptr) return 0;
-  struct Radio {
-    std::string_view label;
-    PanelRoutine routine;
-    int x, y;
-    uint8_t* state_var;
-    int state;
-  };
   constexpr int kChangeGroup = 1;
-  const std::array<Radio, 7> radios = {{
-      {"SQUEEZE", PSqueeze, 9, 15, &m_squeeze, 0},
-      {"SQUASH", PSquash, 72, 15, &m_squash, 0},
-      {"X STRETCH", PXStretch, 9, 28, &m_xstr, 0},
-      {"Y STRETCH", PYStretch, 72, 28, &m_ystr, 0},
-      {"SHRINK", PShrink, 9, 41, &m_shrink, 0},
-      {"EXPAND", PExpand, 72, 41, &m_expand, 0},
-      {"NORMAL", PNormal, 9, 54, &m_normal, 1},
+  const std::array<RadioButtonSpec, 7> changes = {{
+      {"SQUEEZE", PSqueeze, 9, 15, 61, 12, kChangeGroup, &m_squeeze, 0},
+      {"SQUASH", PSquash, 72, 15, 61, 12, kChangeGroup, &m_squash, 0},
+      {"X STRETCH", PXStretch, 9, 28, 61, 12, kChangeGroup, &m_xstr, 0},
+      {"Y STRETCH", PYStretch, 72, 28, 61, 12, kChangeGroup, &m_ystr, 0},
+      {"SHRINK", PShrink, 9, 41, 61, 12, kChangeGroup, &m_shrink, 0},
+      {"EXPAND", PExpand, 72, 41, 61, 12, kChangeGroup, &m_expand, 0},
+      {"NORMAL", PNormal, 9, 54, 61, 12, kChangeGroup, &m_normal, 1},
   }};
-  for (const Radio& r : radios)
-    if (MakeControl(MultiPanel, r.routine, nullptr, r.x, r.y, 61, 12, 0, 0, 0,
-                    r.state_var, r.label, kChangeGroup, kRadioButton, 0,
-                    r.state) == nullptr)
-      return 0;
+  if (!MakeRadioButtons(MultiPanel, changes)) return 0;
   if (MakeControl(MultiPanel, PRotate, nullptr, 72, 54, 61, 12, 0, 0, 0,
                   &m_rotate, std::string_view("ROTATE"), 0, kToggleButton, 0, 0) == nullptr)
     return 0;

@@ -244,26 +244,15 @@ int16_t MakeObjectPanel() {
       {"VIEW", ViewObjRoutine, 103, 135, 30, 12, kNeeds},
   }};
   if (!MakePushButtons(ObjectPanel, placing)) return 0;
-  struct Radio {
-    std::string_view label;
-    PanelRoutine routine;
-    int x;
-    uint8_t* state_var;
-    int state;
-  };
   constexpr int kModeGroup = 5;
-  const std::array<Radio, 5> radios = {{
-      {"OVR", ObjSetRoutine, 12, &obj_ovr, 1},
-      {"UND", ObjUndRoutine, 36, &obj_und, 0},
-      {"OR", ObjOrRoutine, 60, &obj_or, 0},
-      {"XOR", ObjXorRoutine, 84, &obj_xor, 0},
-      {"AND", ObjAndRoutine, 108, &obj_and, 0},
+  const std::array<RadioButtonSpec, 5> modes = {{
+      {"OVR", ObjSetRoutine, 12, 150, 22, 12, kModeGroup, &obj_ovr, 1},
+      {"UND", ObjUndRoutine, 36, 150, 22, 12, kModeGroup, &obj_und, 0},
+      {"OR", ObjOrRoutine, 60, 150, 22, 12, kModeGroup, &obj_or, 0},
+      {"XOR", ObjXorRoutine, 84, 150, 22, 12, kModeGroup, &obj_xor, 0},
+      {"AND", ObjAndRoutine, 108, 150, 22, 12, kModeGroup, &obj_and, 0},
   }};
-  for (const Radio& r : radios)
-    if (MakeControl(ObjectPanel, r.routine, nullptr, r.x, 150, 22, 12, 0, 0, 0,
-                    r.state_var, r.label, kModeGroup, kRadioButton, 0,
-                    r.state) == nullptr)
-      return 0;
+  if (!MakeRadioButtons(ObjectPanel, modes)) return 0;
   const std::array<PushButtonSpec, 7> frames = {{
       {"MULTI", MultiFrameRoutine, 6, 169, 35, 12},
       {"FILES", ObjFilesRoutine, 43, 169, 35, 12},

@@ -132,12 +132,6 @@ void AroundReset(void (*reset)()) {
   frame_modified = 1;
 }
 
-Control* RadioButton(PanelRoutine routine, int x, int y, int width,
-                     std::string_view label, int state) {
-  return MakeControl(PalEditPanel, routine, nullptr, x, y, width, 12, 0, 0, 0,
-                     nullptr, label, 1, kRadioButton, 0, state);
-}
-
 }  // namespace
 
 int16_t MakePalEditPanel() {
@@ -157,23 +151,16 @@ int16_t MakePalEditPanel() {
   RedSlider = sliders[0];
   GreenSlider = sliders[1];
   BlueSlider = sliders[2];
-  struct Radio {
-    std::string_view label;
-    PanelRoutine routine;
-    int x, y, width;
-    LinkMode mode;
-  };
-  const std::array<Radio, 5> radios = {{
-      {"RG", RGRoutine, 161, 15, 20, kLinkRG},
-      {"RB", RBRoutine, 181, 15, 20, kLinkRB},
-      {"GB", GBRoutine, 201, 15, 20, kLinkGB},
-      {"RGB", RGBRoutine, 161, 27, 30, kLinkRGB},
-      {"IND", IndRoutine, 191, 27, 30, kLinkInd},
+  constexpr int kLinkGroup = 1;
+  auto on = [](LinkMode mode) { return mode == link_mode ? 1 : 0; };
+  const std::array<RadioButtonSpec, 5> links = {{
+      {"RG", RGRoutine, 161, 15, 20, 12, kLinkGroup, nullptr, on(kLinkRG)},
+      {"RB", RBRoutine, 181, 15, 20, 12, kLinkGroup, nullptr, on(kLinkRB)},
+      {"GB", GBRoutine, 201, 15, 20, 12, kLinkGroup, nullptr, on(kLinkGB)},
+      {"RGB", RGBRoutine, 161, 27, 30, 12, kLinkGroup, nullptr, on(kLinkRGB)},
+      {"IND", IndRoutine, 191, 27, 30, 12, kLinkGroup, nullptr, on(kLinkInd)},
   }};
-  for (const Radio& r : radios)
-    if (RadioButton(r.routine, r.x, r.y, r.width, r.label,
-                    r.mode == link_mode ? 1 : 0) == nullptr)
-      return 0;
+  if (!MakeRadioButtons(PalEditPanel, links)) return 0;
   const std::array<PushButtonSpec, 3> buttons = {{
       {"SYS PALETTE", SystemColorRoutine, 224, 8, 85, 12},
       {"RESET COLOR", ResetColorRoutine, 224, 20, 85, 12},

@@ -211,6 +211,15 @@ bool MakePushButtons(Panel* panel, std::span<const PushButtonSpec> buttons) {
   return true;
 }
 
+bool MakeRadioButtons(Panel* panel, std::span<const RadioButtonSpec> buttons) {
+  for (const RadioButtonSpec& b : buttons)
+    if (MakeControl(panel, b.action, b.verify, b.x, b.y, b.width, b.height, 0, 0,
+                    0, b.state_var, b.label, b.group, kRadioButton, 0,
+                    b.state) == nullptr)
+      return false;
+  return true;
+}
+
 int16_t PanelULX(const Panel* panel) { return panel->x; }
 int16_t PanelULY(const Panel* panel) { return panel->y; }
 

@@ -98,6 +98,20 @@ struct PushButtonSpec {
 // Makes the push buttons in order; false at the first that cannot be made.
 bool MakePushButtons(Panel* panel, std::span<const PushButtonSpec> buttons);
 
+// A radio button: pressing it releases the others of its group. It starts
+// as `state` says; `state_var`, when given, follows it.
+struct RadioButtonSpec {
+  std::string_view label;
+  PanelRoutine action;
+  int x, y, width, height;
+  int group;
+  uint8_t* state_var;
+  int state;
+  VerifyRoutine verify = nullptr;  // asked before `action` runs
+};
+// Makes the radio buttons in order; false at the first that cannot be made.
+bool MakeRadioButtons(Panel* panel, std::span<const RadioButtonSpec> buttons);
+
 int16_t ShowPanel(Panel* panel);        // 0 shown, 1 the panel is static
 int16_t ShowStaticPanel(Panel* panel);  // 0 shown, 3 the panel is not static
 void RedrawPanel(Panel* panel);

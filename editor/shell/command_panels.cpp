@@ -64,13 +64,6 @@ Control* PushButton(Panel* panel, PanelRoutine routine, int x, int y,
                      0, nullptr, label, 0, kPushButton, 0, 0);
 }
 
-Control* RadioButton(Panel* panel, PanelRoutine routine, int x, int y,
-                     int width, std::string_view label, uint8_t* state_var,
-                     int group, int state, VerifyRoutine verify = nullptr) {
-  return MakeControl(panel, routine, verify, x, y, width, kButtonHeight, 0, 0,
-                     0, state_var, label, group, kRadioButton, 0, state);
-}
-
 Control* HorizontalSlider(Panel* panel, PanelRoutine routine, int x, int y,
                           int width, int max, int value) {
   return MakeControl(panel, routine, nullptr, x, y, width, 8, 0, max,
@@ -187,35 +180,27 @@ int16_t MakeToolPanel() {
   ToolPanel = MakePanel(230, 3, 68, 194, 2, "TOOLS", kPopupPanel, ToolInit,
                         nullptr, nullptr, HandCursor);
   if (ToolPanel == nullptr) return 0;
-  struct Radio {
-    std::string_view label;
-    PanelRoutine routine;
-    int x, y, width;
-    uint8_t* state_var;
-    int group, state;
-  };
-  const std::array<Radio, 10> radios = {{
-      {"BRUSH", BrushRoutine, 9, 13, 50, &brush_tool, 1, 1},
-      {"LINE", LineRoutine, 9, 26, 50, &line_tool, 1, 0},
-      {"WIPE", PaintRoutine, 9, 39, 50, &wipe_tool, 1, 0},
-      {"FILL", FillToolRoutine, 9, 52, 50, &fill_tool, 1, 0},
-      {"TEXT", TextToolRoutine, 9, 65, 50, &text_tool, 1, 0},
-      {"SM", FontSmall, 9, 78, 24, &fnt_small, 2, 1},
-      {"LG", FontLarge, 35, 78, 24, &fnt_large, 2, 0},
-      {"CIRCLE", CircleRoutine, 9, 99, 50, &circle_tool, 1, 0},
-      {"ELLIPSE", EllipseRoutine, 9, 112, 50, &ellipse_tool, 1, 0},
-      {"RECT", RectRoutine, 9, 125, 50, &rectangle_tool, 1, 0},
+  constexpr int kToolGroup = 1, kFontGroup = 2;
+  const std::array<RadioButtonSpec, 10> tools = {{
+      {"BRUSH", BrushRoutine, 9, 13, 50, kButtonHeight, kToolGroup, &brush_tool, 1},
+      {"LINE", LineRoutine, 9, 26, 50, kButtonHeight, kToolGroup, &line_tool, 0},
+      {"WIPE", PaintRoutine, 9, 39, 50, kButtonHeight, kToolGroup, &wipe_tool, 0},
+      {"FILL", FillToolRoutine, 9, 52, 50, kButtonHeight, kToolGroup, &fill_tool, 0},
+      {"TEXT", TextToolRoutine, 9, 65, 50, kButtonHeight, kToolGroup, &text_tool, 0},
+      {"SM", FontSmall, 9, 78, 24, kButtonHeight, kFontGroup, &fnt_small, 1},
+      {"LG", FontLarge, 35, 78, 24, kButtonHeight, kFontGroup, &fnt_large, 0},
+      {"CIRCLE", CircleRoutine, 9, 99, 50, kButtonHeight, kToolGroup, &circle_tool, 0},
+      {"ELLIPSE", EllipseRoutine, 9, 112, 50, kButtonHeight, kToolGroup, &ellipse_tool, 0},
+      {"RECT", RectRoutine, 9, 125, 50, kButtonHeight, kToolGroup, &rectangle_tool, 0},
   }};
-  for (const Radio& r : radios)
-    if (RadioButton(ToolPanel, r.routine, r.x, r.y, r.width, r.label,
-                    r.state_var, r.group, r.state) == nullptr)
-      return 0;
+  if (!MakeRadioButtons(ToolPanel, tools)) return 0;
   if (MakeControl(ToolPanel, FilledRoutine, nullptr, 9, 138, 50, 12, 0, 0, 0,
                   &fill_state, std::string_view("FILLED"), 0, kToggleButton, 0, 0) == nullptr)
     return 0;
-  if (RadioButton(ToolPanel, SprayRoutine, 9, 160, 50, "SPRAY", &spray_tool,
-                  1, 0) == nullptr)
-    return 0;
+  const std::array<RadioButtonSpec, 1> spray = {{
+      {"SPRAY", SprayRoutine, 9, 160, 50, kButtonHeight, kToolGroup, &spray_tool, 0},
+  }};
+  if (!MakeRadioButtons(ToolPanel, spray)) return 0;
   return PushButton(ToolPanel, SetupRoutine, 9, 173, "SETUP", kButtonWidth,
                     SprayVerify) != nullptr;
 }
@@ -303,11 +288,12 @@ int16_t MakeOptionsPanel() {
                   0, 0, 0, nullptr, std::string_view("MOUSE CHECK"), 0, kToggleButton, 0,
                   mouse_check != 0 ? 1 : 0) == nullptr)
     return 0;
-  if (RadioButton(OptionsPanel, FlashOnRoutine, 14, 60, 50, "ON", &flash_on,
-                  1, 0, FlashVerifyRoutine) == nullptr ||
-      RadioButton(OptionsPanel, FlashOffRoutine, 66, 60, 50, "OFF", &flash_off,
-                  1, 1) == nullptr)
-    return 0;
+  const std::array<RadioButtonSpec, 2> flash = {{
+      {"ON", FlashOnRoutine, 14, 60, 50, kButtonHeight, 1, &flash_on, 0,
+       FlashVerifyRoutine},
+      {"OFF", FlashOffRoutine, 66, 60, 50, kButtonHeight, 1, &flash_off, 1},
+  }};
+  if (!MakeRadioButtons(OptionsPanel, flash)) return 0;
   IntervalSlider = HorizontalSlider(OptionsPanel, SetIntervalRoutine, 10, 75,
                                     101, 100, flash_interval);
   PersistenceSlider = HorizontalSlider(OptionsPanel, SetPersistenceRoutine, 50,
