@@ -47,6 +47,11 @@ inline std::string Click(int x, int y) {
          "\nclick left\nwait 3\n";
 }
 
+// The pointer moved to screen pixel (x, y), and a moment for it to arrive.
+inline std::string MovePointer(int x, int y) {
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 1\n";
+}
+
 // The start-up message answered.
 inline const std::string kStarted = "wait 5\nkey Enter\nwait 5\n";
 

@@ -14,6 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using editortest::Click;
+using editortest::MovePointer;
 using editortest::Shot;
 using editortest::ShownPicture;
 using Bytes = std::vector<uint8_t>;
@@ -23,17 +24,14 @@ std::string EditButton(int y) { return "key F7\nwait 3\n" + Click(244, 20 + y + 
 constexpr int kUndo = 14, kCut = 40, kCopy = 53, kPaste = 66;
 const std::string kCloseEdit = "key Escape\nwait 3\n";
 
-std::string Move(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 1\n";
-}
 // Press at one corner, let go, move to the other, press there.
 std::string Select(int x0, int y0, int x1, int y1) {
-  return Move(x0, y0) + "press left\nwait 1\nrelease left\nwait 1\n" + Move(x1, y1) +
+  return MovePointer(x0, y0) + "press left\nwait 1\nrelease left\nwait 1\n" + MovePointer(x1, y1) +
          "press left\nwait 1\nrelease left\nwait 3\n";
 }
 // A few brush strokes in the starting colour on the empty canvas.
 const std::string kStrokes =
-    Move(30, 30) + "press left\nwait 1\n" + Move(200, 150) + Move(250, 40) + Move(20, 180) +
+    MovePointer(30, 30) + "press left\nwait 1\n" + MovePointer(200, 150) + MovePointer(250, 40) + MovePointer(20, 180) +
     "release left\nwait 2\n";
 
 Bytes WithZeros(Bytes pixels, int left, int top, int right, int bottom) {
@@ -60,11 +58,11 @@ TEST(EditPanelScenario, CutUndoOnePixelAndEveryCancel) {
   // would make: with the panel back, the pointer stays on its left edge,
   // where no button is.
   const std::vector<std::string> cancels = {
-      Move(50, 40) + "click right\nwait 3\n",
-      Move(50, 40) + "key Escape\nwait 3\n",
-      Move(50, 40) + "press left\nwait 1\nrelease left\nwait 1\n" + Move(90, 70) +
+      MovePointer(50, 40) + "click right\nwait 3\n",
+      MovePointer(50, 40) + "key Escape\nwait 3\n",
+      MovePointer(50, 40) + "press left\nwait 1\nrelease left\nwait 1\n" + MovePointer(90, 70) +
           "click right\nwait 3\n",
-      Move(50, 40) + "press left\nwait 1\nrelease left\nwait 1\n" + Move(90, 70) +
+      MovePointer(50, 40) + "press left\nwait 1\nrelease left\nwait 1\n" + MovePointer(90, 70) +
           "key Escape\nwait 3\n",
   };
   std::string script = editortest::kStarted + editortest::LoadFlic("PIC") + "screenshot before.png\n";
@@ -74,7 +72,7 @@ TEST(EditPanelScenario, CutUndoOnePixelAndEveryCancel) {
               std::to_string(i) + ".png\n";
   script += EditButton(kCut) + Select(40, 30, 80, 60) + kCloseEdit + "screenshot cut.png\n" +
             EditButton(kUndo) + kCloseEdit + "screenshot undo.png\n" + EditButton(kCut) +
-            Move(100, 100) + "press left\nwait 1\nrelease left\nwait 1\npress left\nwait 1\n"
+            MovePointer(100, 100) + "press left\nwait 1\nrelease left\nwait 1\npress left\nwait 1\n"
             "release left\nwait 3\n" + kCloseEdit + "screenshot one.png\nkey F9\n";
   ASSERT_TRUE(editortest::RunEditor(dir.path, script));
 
@@ -100,7 +98,7 @@ TEST(EditPanelScenario, WholeScreenCutPastedBackAndAClipAtTheCorner) {
       "screenshot pasted.png\n" +
       // 5 x 3 copied, pasted with its centre at (1, 0).
       EditButton(kCopy) + Select(200, 150, 204, 152) + kCloseEdit + EditButton(kPaste) +
-      "wait 3\n" + Move(1, 0) + "click left\nwait 3\n" + kCloseEdit + "screenshot corner.png\n";
+      "wait 3\n" + MovePointer(1, 0) + "click left\nwait 3\n" + kCloseEdit + "screenshot corner.png\n";
   // Left running at the end, so that "paste.001" is still there.
   ASSERT_TRUE(editortest::RunEditor(dir.path, script, true));
 
@@ -137,7 +135,7 @@ TEST(EditPanelScenario, PasteBeforeAnyCutAndAfterResetAllSaysNotDefined) {
   const std::string script =
       editortest::kStarted + EditButton(kPaste) + "wait 3\nscreenshot first.png\nkey Enter\nwait 3\n" +
       kCloseEdit + kStrokes + EditButton(kCopy) + Select(20, 20, 60, 60) + kCloseEdit +
-      EditButton(kPaste) + "wait 3\n" + Move(200, 100) + "click left\nwait 3\n" + kCloseEdit +
+      EditButton(kPaste) + "wait 3\n" + MovePointer(200, 100) + "click left\nwait 3\n" + kCloseEdit +
       "screenshot pasted.png\n" +
       // RESET ALL on the FLIC panel, answered OK, and out.
       editortest::MainPanelButton(editortest::kFlicButtonY) + Click(252, 97 + 80 + 6) +

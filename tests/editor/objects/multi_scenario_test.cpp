@@ -14,16 +14,14 @@ namespace objectstest {
 namespace {
 
 using editortest::Click;
+using editortest::MovePointer;
 using editortest::Shot;
 using editortest::ShownPicture;
 using Bytes = std::vector<uint8_t>;
 
-std::string Move(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 1\n";
-}
 std::string Drag(int x0, int y0, int x1, int y1) {
-  return Move(x0, y0) + "press left\nwait 1\n" + Move((x0 + x1) / 2, (y0 + y1) / 2) +
-         Move(x1, y1) + "release left\nwait 2\n";
+  return MovePointer(x0, y0) + "press left\nwait 1\n" + MovePointer((x0 + x1) / 2, (y0 + y1) / 2) +
+         MovePointer(x1, y1) + "release left\nwait 2\n";
 }
 std::string Field(const std::string& click, const std::string& text, int clear = 9) {
   std::string s = click;
@@ -40,13 +38,13 @@ TEST(MultiFrameScenario, AnObjectAlongARecordedPathOverACapturedBackgroundIsSave
                        editortest::MainPanelButton(87) + Click(244, 100) + Click(244, 160) +
                        close + close;
   // The object: a piece of the strokes; ROTATE step 90 on the slider.
-  script += "key F3\nwait 3\n" + Click(155, 141) + Move(60, 90) + "press left\nwait 1\n" +
-            "release left\nwait 1\n" + Move(89, 119) + "press left\nwait 1\nrelease left\nwait 3\n" +
-            Move(147, 112) + "press left\nwait 1\n" + Move(165, 112) + "release left\nwait 2\n";
+  script += "key F3\nwait 3\n" + Click(155, 141) + MovePointer(60, 90) + "press left\nwait 1\n" +
+            "release left\nwait 1\n" + MovePointer(89, 119) + "press left\nwait 1\nrelease left\nwait 3\n" +
+            MovePointer(147, 112) + "press left\nwait 1\n" + MovePointer(165, 112) + "release left\nwait 2\n";
   // MULTI: SHRINK, ROTATE, a path from (30, 30) to (280, 170), 10 frames from 1.
   script += Click(153, 175) + Click(124, 77) + Click(187, 90) + Click(124, 112) +
-            Move(30, 30) + "press left\nwait 1\n";
-  for (int i = 1; i <= 10; ++i) script += Move(30 + 25 * i, 30 + 14 * i);
+            MovePointer(30, 30) + "press left\nwait 1\n";
+  for (int i = 1; i <= 10; ++i) script += MovePointer(30 + 25 * i, 30 + 14 * i);
   script += "release left\nwait 2\nclick left\nwait 3\n" +
             Field(Click(193, 133), "1", 5) + Field(Click(193, 147), "10", 5) +
             Click(187, 169) + "wait 5\n" + close + close;

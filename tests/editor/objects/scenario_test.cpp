@@ -14,6 +14,7 @@ namespace objectstest {
 namespace {
 
 using editortest::Click;
+using editortest::MovePointer;
 using editortest::Shot;
 using editortest::ShownPicture;
 using Bytes = std::vector<uint8_t>;
@@ -30,16 +31,13 @@ const std::string kFilesName = Click(160, 70), kFilesLoad = Click(130, 97),
 const std::string kObjects = "key F3\nwait 3\n";
 const std::string kClose = "key Escape\nwait 3\n";
 
-std::string Move(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 1\n";
-}
 std::string Select(int x0, int y0, int x1, int y1) {
-  return Move(x0, y0) + "press left\nwait 1\nrelease left\nwait 1\n" + Move(x1, y1) +
+  return MovePointer(x0, y0) + "press left\nwait 1\nrelease left\nwait 1\n" + MovePointer(x1, y1) +
          "press left\nwait 1\nrelease left\nwait 3\n";
 }
 // PUT moved to (x, y) and dropped there.
 std::string PutAt(int x, int y) {
-  return kPut + Move(x, y) + Move(x, y) + "click left\nwait 3\n";
+  return kPut + MovePointer(x, y) + MovePointer(x, y) + "click left\nwait 3\n";
 }
 // A name field: clicked, emptied, typed, ended with Enter.
 std::string Field(const std::string& click, const std::string& text) {
@@ -121,11 +119,11 @@ TEST(ObjectPanelScenario, ARotatedObjectSavedOnTheFilesPanelComesBackAfterResetA
   const celtest::TempDir dir;
   // A 30 x 20 object cut from two brush strokes turned a quarter (the ROTATE slider's knob moved to
   // 90 degrees), saved as TURNED; RESET ALL; loaded and placed at (100, 80).
-  const std::string rotate_knob = Move(147, 112) + "press left\nwait 1\n" + Move(165, 112) +
+  const std::string rotate_knob = MovePointer(147, 112) + "press left\nwait 1\n" + MovePointer(165, 112) +
                                   "release left\nwait 2\n";
-  const std::string strokes = Move(190, 95) + "press left\nwait 1\n" + Move(215, 110) +
-                              Move(240, 125) + "release left\nwait 2\n" + Move(200, 125) +
-                              "press left\nwait 1\n" + Move(225, 95) + "release left\nwait 2\n";
+  const std::string strokes = MovePointer(190, 95) + "press left\nwait 1\n" + MovePointer(215, 110) +
+                              MovePointer(240, 125) + "release left\nwait 2\n" + MovePointer(200, 125) +
+                              "press left\nwait 1\n" + MovePointer(225, 95) + "release left\nwait 2\n";
   std::string script = editortest::kStarted + strokes + kObjects + kGet +
                        Select(200, 100, 229, 119) + rotate_knob + kRotate +
                        "screenshot turned.png\n" + kFiles + Field(kFilesName, "TURNED") +
