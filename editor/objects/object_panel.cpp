@@ -80,6 +80,16 @@ void CanvasUnreadable() {
   MessagePanel("ERROR READING", "IMAGE BUFFER");
 }
 
+// The panels cleared and the held canvas shown to work on; false, back to
+// the object view with the message, when the canvas cannot be read.
+bool ClearToHeldCanvas() {
+  MouseOff();
+  ClearPanels();
+  if (ShowHeldCanvas()) return true;
+  CanvasUnreadable();
+  return false;
+}
+
 // ---- Shared ends of the object commands --------------------------------------
 
 // A change of the object is complete: the new state recorded (unrotated),
@@ -145,12 +155,7 @@ void StepFrom(void (*step)()) {
     MessagePanel("ANIMATION", "CONTAINS NO FRAMES");
     return;
   }
-  MouseOff();
-  ClearPanels();
-  if (!ShowHeldCanvas()) {
-    CanvasUnreadable();
-    return;
-  }
+  if (!ClearToHeldCanvas()) return;
   step();
   const bool kept = KeepHeldCanvas();
   DisplayObject(1);
@@ -353,12 +358,7 @@ void DisplayCoords(int x, int y, int colour) {
 // ---- GET, PUT, UNDO, VIEW, SET HOOK -------------------------------------------------
 
 void GetObjRoutine() {
-  MouseOff();
-  ClearPanels();
-  if (!ShowHeldCanvas()) {
-    CanvasUnreadable();
-    return;
-  }
+  if (!ClearToHeldCanvas()) return;
   MouseOn();
   FlushMouse();
   // image_buffer holds the canvas as a bitmap: its pixels repair the
@@ -381,12 +381,7 @@ void GetObjRoutine() {
 
 void PutObjRoutine() {
   if (!object.defined) return;
-  MouseOff();
-  ClearPanels();
-  if (!ShowHeldCanvas()) {
-    CanvasUnreadable();
-    return;
-  }
+  if (!ClearToHeldCanvas()) return;
   // restore_buffer holds the canvas under the moving object; the undo
   // image waits in the hold file meanwhile. Without it the undo image would
   // be lost, so no PUT.
@@ -508,12 +503,7 @@ void SetHookRoutine() {
 void ObjShootRoutine() {
   if (!frame_modified && MessagePanel("FRAME HAS NOT", "BEEN MODIFIED") != 1)
     return;
-  MouseOff();
-  ClearPanels();
-  if (!ShowHeldCanvas()) {
-    CanvasUnreadable();
-    return;
-  }
+  if (!ClearToHeldCanvas()) return;
   // A shot that fails leaves the flic whole (the frame store's rule) and
   // the canvas unshot in its file.
   bool kept = true;
