@@ -136,36 +136,48 @@ void BM_DecodeCopy(benchmark::State& state) { run_decode(state, kChunkCopy); }
 void BM_DecodeLineDelta(benchmark::State& state) { run_decode(state, kChunkLineDelta); }
 
 // The delta frames of a scene (frame 1 excluded), from its first picture.
-void run_scene(benchmark::State& state, scenes::Kind kind) {
+// With `one_frame`, its second frame as many times instead: the same work,
+// but with the order of its packets learnt by the processor's branch
+// predictor, which tells how much of the time that order costs.
+void run_scene(benchmark::State& state, scenes::Kind kind,
+               bool one_frame = false) {
   constexpr int kSceneFrames = 64;
   const scenes::Flic flic = scenes::make_flic(kind, kSceneFrames);
   MemScreenPtr screen = aa_alloc_mem_screen();
-  const std::span<const uint8_t> deltas(flic.bytes.data() + flic.frame_at[1],
-                                        flic.bytes.size() - flic.frame_at[1]);
+  std::vector<std::span<const uint8_t>> frames;
+  for (int k = 1; k < kSceneFrames; ++k) {
+    const int at = one_frame ? 1 : k;
+    const size_t end =
+        at + 1 < kSceneFrames ? flic.frame_at[at + 1] : flic.bytes.size();
+    frames.emplace_back(flic.bytes.data() + flic.frame_at[at],
+                        end - flic.frame_at[at]);
+  }
+  size_t bytes = 0;
+  for (const auto& frame : frames) bytes += frame.size();
   for (auto _ : state) {
     std::memcpy(screen->pixels, flic.pictures[0].data(), kFlicPixels);
-    size_t at = 0;
-    while (at < deltas.size()) {
+    for (const auto& bytes_of_frame : frames) {
       FrameHeader frame;
-      std::memcpy(&frame, &deltas[at], kFrameHeaderBytes);
-      fli_uncomp(*screen, frame,
-                 deltas.subspan(at + kFrameHeaderBytes,
-                                frame.size - kFrameHeaderBytes),
+      std::memcpy(&frame, bytes_of_frame.data(), kFrameHeaderBytes);
+      fli_uncomp(*screen, frame, bytes_of_frame.subspan(kFrameHeaderBytes),
                  false);
-      at += frame.size;
     }
     benchmark::DoNotOptimize(screen->pixels[0]);
   }
-  if (std::memcmp(screen->pixels, flic.pictures.back().data(), kFlicPixels))
+  const Bytes& last = one_frame ? flic.pictures[1] : flic.pictures.back();
+  if (std::memcmp(screen->pixels, last.data(), kFlicPixels))
     state.SkipWithError("decoded picture differs");
-  const double frames = kSceneFrames - 1;
+  const double count = static_cast<double>(frames.size());
   state.counters["time_per_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * frames,
+      static_cast<double>(state.iterations()) * count,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["bytes_per_frame"] = static_cast<double>(deltas.size()) / frames;
+  state.counters["bytes_per_frame"] = static_cast<double>(bytes) / count;
 }
 
 void BM_DecodeBusy(benchmark::State& state) { run_scene(state, scenes::kBusy); }
+void BM_DecodeBusyOneFrame(benchmark::State& state) {
+  run_scene(state, scenes::kBusy, true);
+}
 void BM_DecodeBroad(benchmark::State& state) { run_scene(state, scenes::kBroad); }
 void BM_DecodeLight(benchmark::State& state) { run_scene(state, scenes::kLight); }
 
@@ -182,6 +194,7 @@ void BM_Memcpy64000(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DecodeBusy);
+BENCHMARK(BM_DecodeBusyOneFrame);
 BENCHMARK(BM_DecodeBroad);
 BENCHMARK(BM_DecodeLight);
 BENCHMARK(BM_DecodeByteRun);
