@@ -7,6 +7,7 @@
 
 #include "bench/scenes.h"
 #include "flic/flic.h"
+#include "flic/lcline.h"
 
 namespace {
 
@@ -135,12 +136,30 @@ void BM_DecodeByteRun(benchmark::State& state) { run_decode(state, kChunkByteRun
 void BM_DecodeCopy(benchmark::State& state) { run_decode(state, kChunkCopy); }
 void BM_DecodeLineDelta(benchmark::State& state) { run_decode(state, kChunkLineDelta); }
 
+using LineDecoder = void (*)(std::span<const uint8_t>, MemScreen&);
+
+// The line-delta chunk of a frame of a scene (its only chunk that changes
+// pixels).
+std::span<const uint8_t> line_delta_of(std::span<const uint8_t> frame) {
+  size_t at = kFrameHeaderBytes;
+  while (at + kChunkHeaderBytes <= frame.size()) {
+    ChunkHeader chunk;
+    std::memcpy(&chunk, frame.data() + at, kChunkHeaderBytes);
+    if (chunk.type == kChunkLineDelta)
+      return frame.subspan(at + kChunkHeaderBytes,
+                           chunk.size - kChunkHeaderBytes);
+    at += chunk.size;
+  }
+  return {};
+}
+
 // The delta frames of a scene (frame 1 excluded), from its first picture.
 // With `one_frame`, its second frame as many times instead: the same work,
 // but with the order of its packets learnt by the processor's branch
-// predictor, which tells how much of the time that order costs.
+// predictor, which tells how much of the time that order costs. With a
+// `line_decoder`, only the frames' line-delta chunks, by that decoder.
 void run_scene(benchmark::State& state, scenes::Kind kind,
-               bool one_frame = false) {
+               bool one_frame = false, LineDecoder line_decoder = nullptr) {
   constexpr int kSceneFrames = 64;
   const scenes::Flic flic = scenes::make_flic(kind, kSceneFrames);
   MemScreenPtr screen = aa_alloc_mem_screen();
@@ -157,6 +176,10 @@ void run_scene(benchmark::State& state, scenes::Kind kind,
   for (auto _ : state) {
     std::memcpy(screen->pixels, flic.pictures[0].data(), kFlicPixels);
     for (const auto& bytes_of_frame : frames) {
+      if (line_decoder) {
+        line_decoder(line_delta_of(bytes_of_frame), *screen);
+        continue;
+      }
       FrameHeader frame;
       std::memcpy(&frame, bytes_of_frame.data(), kFrameHeaderBytes);
       fli_uncomp(*screen, frame, bytes_of_frame.subspan(kFrameHeaderBytes),
@@ -180,6 +203,17 @@ void BM_DecodeBusyOneFrame(benchmark::State& state) {
 }
 void BM_DecodeBroad(benchmark::State& state) { run_scene(state, scenes::kBroad); }
 void BM_DecodeLight(benchmark::State& state) { run_scene(state, scenes::kLight); }
+// The line-delta decoder that works packet by packet, as on a processor
+// without AVX-512, beside the one fli_uncomp takes here.
+void BM_DecodeBusyPlain(benchmark::State& state) {
+  run_scene(state, scenes::kBusy, false, lc_line::unlccomp_plain);
+}
+void BM_DecodeBroadPlain(benchmark::State& state) {
+  run_scene(state, scenes::kBroad, false, lc_line::unlccomp_plain);
+}
+void BM_DecodeLightPlain(benchmark::State& state) {
+  run_scene(state, scenes::kLight, false, lc_line::unlccomp_plain);
+}
 
 void BM_Memcpy64000(benchmark::State& state) {
   const Bytes source = picture(0);
@@ -197,6 +231,9 @@ BENCHMARK(BM_DecodeBusy);
 BENCHMARK(BM_DecodeBusyOneFrame);
 BENCHMARK(BM_DecodeBroad);
 BENCHMARK(BM_DecodeLight);
+BENCHMARK(BM_DecodeBusyPlain);
+BENCHMARK(BM_DecodeBroadPlain);
+BENCHMARK(BM_DecodeLightPlain);
 BENCHMARK(BM_DecodeByteRun);
 BENCHMARK(BM_DecodeCopy);
 BENCHMARK(BM_DecodeLineDelta);

@@ -8,6 +8,7 @@
 
 #include "tests/flic/builder.h"
 #include "flic/flic.h"
+#include "flic/lcline.h"
 
 namespace {
 
@@ -482,6 +483,56 @@ TEST(FlicDecode, PacketDecodersMatchAPlainByteLoop) {
       }
       ASSERT_EQ(packed.pixels(), plain.pixels()) << "raster of " << pixels;
       ASSERT_TRUE(packed.guards_intact()) << "raster of " << pixels;
+    }
+  }
+}
+
+// Lines of the kind the wide decoder takes (20 to 63 packets of one to a
+// few pixels, in 128 bytes of input), with what makes it hand a line back
+// or split a packet: more packets, a packet of no bytes, packets past the
+// right edge, long fills and copies, lines just over the window.
+Bytes wide_line(std::mt19937& random) {
+  Bytes line;
+  const int shape = static_cast<int>(random() % 8);
+  const int packets = shape == 0 ? static_cast<int>(random() % 80)
+                                 : 20 + static_cast<int>(random() % 20);
+  line.push_back(static_cast<uint8_t>(packets));
+  const int skip_most = shape == 1 ? 40 : 8;
+  for (int p = 0; p < packets; ++p) {
+    line.push_back(static_cast<uint8_t>(random() % skip_most));
+    int size;
+    const bool long_ones = shape == 2 && random() % 8 == 0;
+    switch (long_ones ? random() % 2 : 2 + random() % 14) {
+      case 0: size = -33 - static_cast<int>(random() % 96); break;
+      case 1: size = 33 + static_cast<int>(random() % 95); break;
+      case 2: size = shape == 3 ? 0 : 1; break;
+      case 3: case 4: size = 1 + static_cast<int>(random() % 4); break;
+      default: size = -1 - static_cast<int>(random() % (shape == 4 ? 32 : 2));
+    }
+    line.push_back(s8(size));
+    const int bytes = size < 0 ? 1 : size;
+    for (int i = 0; i < bytes; ++i) line.push_back(static_cast<uint8_t>(random()));
+  }
+  return line;
+}
+
+TEST(FlicDecode, WideLineDecoderMatchesAPlainByteLoop) {
+  if (!lc_line::wide_supported()) GTEST_SKIP() << "no AVX-512 here";
+  std::mt19937 random(2203);
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    Bytes data;
+    const int lines = 1 + static_cast<int>(random() % 200);
+    fb::put16(data, random() % 3 ? random() % 8 : 200 - lines + random() % 8);
+    fb::put16(data, lines);
+    for (int l = 0; l < lines; ++l) celtest::Append(data, wide_line(random));
+    if (random() % 4 == 0) data.resize(random() % data.size());
+    for (uint32_t pixels : {64000u, 64000u - 320u * 3u - 7u}) {
+      Guarded wide(pixels, 200), plain(pixels, 200);
+      lc_line::unlccomp_wide(data, wide.screen);
+      Plain::line_delta(data, plain.screen);
+      ASSERT_EQ(wide.pixels(), plain.pixels()) << "raster of " << pixels;
+      ASSERT_TRUE(wide.guards_intact()) << "raster of " << pixels;
     }
   }
 }
