@@ -93,8 +93,22 @@ inline const uint8_t* decode(const uint8_t* in, const uint8_t* end,
   return in;
 }
 
+// The wide decoder takes lines of at least this many packets (and so of
+// at least three times as many bytes, and one); fewer are decoded faster
+// one by one.
+constexpr unsigned kFewestWidePackets = 20;
+
+// Whether the chunk's lines are long enough, on average, for the wide
+// decoder to take some.
+inline bool worth_wide(std::span<const uint8_t> data) {
+  if (data.size() < 4) return false;
+  const size_t lines = data[2] | data[3] << 8;
+  return data.size() - 4 >= lines * (3 * kFewestWidePackets + 1);
+}
+
 // Decoders of a whole chunk, for the tests and benchmarks to hold side by
-// side; fii_unlccomp takes the wide one where the processor has it.
+// side; fii_unlccomp takes the wide one where the processor has it and the
+// lines are long.
 void unlccomp_plain(std::span<const uint8_t> data, MemScreen& screen);
 // Needs AVX-512 (F, BW, VL, VBMI) and BMI2: only where wide_supported().
 void unlccomp_wide(std::span<const uint8_t> data, MemScreen& screen);

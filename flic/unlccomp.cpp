@@ -23,7 +23,7 @@ void lc_line::unlccomp_plain(std::span<const uint8_t> data,
 
 void fii_unlccomp(std::span<const uint8_t> data, MemScreen& screen) {
   static const bool wide = lc_line::wide_supported();
-  if (wide)
+  if (wide && lc_line::worth_wide(data))
     lc_line::unlccomp_wide(data, screen);
   else
     lc_line::unlccomp_plain(data, screen);

@@ -40,16 +40,10 @@ namespace {
 constexpr unsigned kWindow = 128;
 // Lines whose entries are queued before they are all written.
 constexpr unsigned kBatchLines = 32;
-// A packet longer than one 32-byte store takes up to four entries.
-constexpr unsigned kMostEntriesPerLine = 63 * 4;
+// An entry writes up to 16 bytes: a packet of 128 takes eight.
+constexpr unsigned kMostEntriesPerLine = 63 * 8;
 constexpr unsigned kEntryRoom = kBatchLines * 64;
-#ifndef FEWEST
-#define FEWEST 20
-#endif
-constexpr unsigned kFewestPackets = FEWEST;
-// Entries written while each next line is found, to keep the stores
-// going beside the search.
-constexpr unsigned kStepEntries = 16;
+constexpr unsigned kEntries = kEntryRoom + kMostEntriesPerLine + 64;
 
 // Every byte value 64 times: the source of the fills. The windows follow,
 // so that one 16-bit offset reaches either.
@@ -59,72 +53,66 @@ struct alignas(64) WideScratch {
   uint8_t repeats[kRepeatBytes];
   // Lanes past a line's packets point up to 255 bytes into its window.
   uint8_t windows[kBatchLines * kWindow + 256];
-  // Where a packet lands (low 16 bits) and its source offset (high).
-  uint32_t entries[kEntryRoom + kMostEntriesPerLine + 64];
-  uint8_t lengths[kEntryRoom + kMostEntriesPerLine + 64];
+  // Per entry: where it lands, where its bytes come from, which of its 16
+  // bytes it writes.
+  uint16_t columns[kEntries];
+  uint16_t sources[kEntries];
+  uint16_t masks[kEntries];
 };
 static_assert(offsetof(WideScratch, windows) == kRepeatBytes);
 static_assert(kRepeatBytes + sizeof WideScratch::windows <= 65536);
 
-// Zero at the start of each thread: entries of no length.
+// Zero at the start of each thread: entries that write nothing.
 thread_local WideScratch scratch;
 
-struct StoreMasks {
-  uint32_t of_length[256];
-  constexpr StoreMasks() : of_length{} {
-    for (unsigned n = 0; n < 256; ++n)
-      of_length[n] = n >= 32 ? ~0u : (1u << n) - 1;
-  }
-};
-constexpr StoreMasks kStoreMasks;
-
-WIDE_TARGET inline void put(const WideScratch& s, uint32_t i,
-                            uint8_t* pixels) {
-  const uint32_t entry = s.entries[i];
-  const __m256i bytes = _mm256_loadu_si256(
-      reinterpret_cast<const __m256i*>(s.repeats + (entry >> 16)));
-  _mm256_mask_storeu_epi8(pixels + (entry & 0xFFFF),
-                          _cvtu32_mask32(kStoreMasks.of_length[s.lengths[i]]),
-                          bytes);
-}
-
-WIDE_TARGET void put_all(const WideScratch& s, uint32_t from, uint32_t to,
+WIDE_TARGET void put_all(const WideScratch& s, uint32_t count,
                          uint8_t* pixels) {
-  for (uint32_t i = from; i < to; ++i) put(s, i, pixels);
+  for (uint32_t i = 0; i < count; ++i) {
+    const __m128i bytes = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(s.repeats + s.sources[i]));
+    _mm_mask_storeu_epi8(pixels + s.columns[i], _cvtu32_mask16(s.masks[i]),
+                         bytes);
+  }
 }
 
-// Lane constants, built once per chunk.
-struct Lanes {
-  __m512i start_lo, start_hi;  // p + 2 (at most 127 in the upper half)
-  __m512i one;
-  __m512i shift[5];  // word lane j takes lane j - 2^k
-  __m512i pair_lo, pair_hi;  // interleave of two word vectors
-  __m512i last_word;
-  __m512i width;
-
-  WIDE_TARGET Lanes() {
-    alignas(64) uint8_t bytes[2][64];
-    alignas(64) uint16_t words[8][32];
-    for (int i = 0; i < 64; ++i) {
-      bytes[0][i] = static_cast<uint8_t>(i + 2);
-      bytes[1][i] = static_cast<uint8_t>(std::min(i + 66, 127));
+// Lane patterns, worked out by the compiler.
+struct LanePatterns {
+  // Byte lane p: p + 2, at most 127 (in the upper half of the window).
+  alignas(64) uint8_t starts[2][64];
+  // Word lane j: j - 2^k (lanes below 2^k are masked).
+  alignas(64) uint16_t shifts[5][32];
+  constexpr LanePatterns() : starts{}, shifts{} {
+    for (int p = 0; p < 64; ++p) {
+      starts[0][p] = static_cast<uint8_t>(p + 2);
+      starts[1][p] = static_cast<uint8_t>(std::min(p + 66, 127));
     }
     for (int k = 0; k < 5; ++k)
       for (int j = 0; j < 32; ++j)
-        words[k][j] = static_cast<uint16_t>(j >= (1 << k) ? j - (1 << k) : 0);
-    for (int j = 0; j < 32; ++j) {
-      words[5][j] = static_cast<uint16_t>((j & 1) ? 32 + j / 2 : j / 2);
-      words[6][j] = static_cast<uint16_t>((j & 1) ? 48 + j / 2 : 16 + j / 2);
-    }
-    start_lo = _mm512_load_si512(bytes[0]);
-    start_hi = _mm512_load_si512(bytes[1]);
-    one = _mm512_set1_epi8(1);
-    for (int k = 0; k < 5; ++k) shift[k] = _mm512_load_si512(words[k]);
-    pair_lo = _mm512_load_si512(words[5]);
-    pair_hi = _mm512_load_si512(words[6]);
-    last_word = _mm512_set1_epi16(31);
-    width = _mm512_set1_epi16(kFlicWidth);
+        shifts[k][j] = static_cast<uint16_t>(j >= (1 << k) ? j - (1 << k) : 0);
   }
+};
+constexpr LanePatterns kPatterns;
+
+// Lane constants, loaded once per chunk.
+struct Lanes {
+  __m512i start_lo, start_hi;
+  __m512i one, sixteen;
+  __m512i shift[5];
+  __m512i last_word, one_word, width;
+
+  WIDE_TARGET Lanes()
+      : start_lo(_mm512_load_si512(kPatterns.starts[0])),
+        start_hi(_mm512_load_si512(kPatterns.starts[1])),
+        one(_mm512_set1_epi8(1)),
+        sixteen(_mm512_set1_epi8(16)),
+        shift{_mm512_load_si512(kPatterns.shifts[0]),
+              _mm512_load_si512(kPatterns.shifts[1]),
+              _mm512_load_si512(kPatterns.shifts[2]),
+              _mm512_load_si512(kPatterns.shifts[3]),
+              _mm512_load_si512(kPatterns.shifts[4])},
+        last_word(_mm512_set1_epi16(31)),
+        one_word(_mm512_set1_epi16(1)),
+        width(_mm512_set1_epi16(kFlicWidth)) {}
 };
 
 // The line whose input starts at `in` queued as entries, if the window
@@ -136,7 +124,7 @@ WIDE_TARGET inline const uint8_t* queue_line(const Lanes& c, WideScratch& s,
                                              unsigned staged,
                                              uint32_t& count) {
   const unsigned n = in[0];
-  if (n < kFewestPackets || n > 63) return nullptr;
+  if (n < lc_line::kFewestWidePackets || n > 63) return nullptr;
   const uint8_t* const w = in + 1;
   const __m512i lo = _mm512_loadu_si512(w);
   const __m512i hi = _mm512_loadu_si512(w + 64);
@@ -217,31 +205,37 @@ WIDE_TARGET inline const uint8_t* queue_line(const Lanes& c, WideScratch& s,
   const __m512i from1 = _mm512_mask_mov_epi16(
       _mm512_add_epi16(source1, window), static_cast<__mmask32>(fills >> 32),
       _mm512_slli_epi16(source1, 6));
-  uint32_t* const entries = s.entries + count;
-  _mm512_storeu_si512(entries, _mm512_permutex2var_epi16(column0, c.pair_lo, from0));
-  _mm512_storeu_si512(entries + 16,
-                      _mm512_permutex2var_epi16(column0, c.pair_hi, from0));
-  _mm512_storeu_si512(entries + 32,
-                      _mm512_permutex2var_epi16(column1, c.pair_lo, from1));
-  _mm512_storeu_si512(entries + 48,
-                      _mm512_permutex2var_epi16(column1, c.pair_hi, from1));
-  _mm512_storeu_si512(s.lengths + count, length);
+  _mm512_storeu_si512(s.columns + count, column0);
+  _mm512_storeu_si512(s.columns + count + 32, column1);
+  _mm512_storeu_si512(s.sources + count, from0);
+  _mm512_storeu_si512(s.sources + count + 32, from1);
+  _mm512_storeu_si512(s.masks + count,
+                      _mm512_sub_epi16(_mm512_sllv_epi16(c.one_word, length0),
+                                       c.one_word));
+  _mm512_storeu_si512(s.masks + count + 32,
+                      _mm512_sub_epi16(_mm512_sllv_epi16(c.one_word, length1),
+                                       c.one_word));
   _mm512_storeu_si512(s.windows + staged * kWindow, lo);
   _mm512_storeu_si512(s.windows + staged * kWindow + 64, hi);
   const uint32_t first = count;
   count += n;
-  // Packets longer than one store go on in further entries, 32 columns
-  // (and, for a copy, 32 source bytes) on.
-  const __mmask64 longer = _mm512_cmpgt_epu8_mask(length, _mm512_set1_epi8(32));
+  // Packets longer than one entry go on in further entries, 16 columns
+  // (and, for a copy, 16 source bytes) on.
+  const __mmask64 longer = _mm512_cmpgt_epu8_mask(length, c.sixteen);
   if (longer) [[unlikely]] {
+    alignas(64) uint8_t lengths[64];
+    _mm512_store_si512(lengths, length);
     for (uint64_t left = longer; left != 0; left &= left - 1) {
       const unsigned lane = static_cast<unsigned>(__builtin_ctzll(left));
-      const uint32_t entry = s.entries[first + lane];
-      const unsigned bytes = s.lengths[first + lane];
-      const uint32_t source_step = (fills >> lane) & 1 ? 0 : 32u << 16;
-      for (unsigned on = 32; on < bytes; on += 32) {
-        s.entries[count] = entry + on + on / 32 * source_step;
-        s.lengths[count] = static_cast<uint8_t>(bytes - on);
+      const unsigned column = s.columns[first + lane];
+      const unsigned source = s.sources[first + lane];
+      const unsigned bytes = lengths[lane];
+      const unsigned source_step = (fills >> lane) & 1 ? 0 : 1;
+      for (unsigned on = 16; on < bytes; on += 16) {
+        s.columns[count] = static_cast<uint16_t>(column + on);
+        s.sources[count] = static_cast<uint16_t>(source + on * source_step);
+        s.masks[count] = static_cast<uint16_t>(
+            bytes - on >= 16 ? 0xFFFF : (1u << (bytes - on)) - 1);
         ++count;
       }
     }
@@ -278,7 +272,6 @@ WIDE_TARGET void lc_line::unlccomp_wide(std::span<const uint8_t> data,
       raster >= kFlicWidth ? raster - kFlicWidth : 0;
   const bool any_wide_row = raster >= kFlicWidth;
   uint32_t count = 0;
-  uint32_t written = 0;
   unsigned staged = 0;
   for (; lines > 0; --lines, ++row) {
     const uint32_t row_start = row * kFlicWidth;
@@ -288,18 +281,9 @@ WIDE_TARGET void lc_line::unlccomp_wide(std::span<const uint8_t> data,
           queue_line(lanes, s, in, row_start, staged, count);
       if (next) {
         in = next;
-        // Some entries written now, beside the next line's search: the
-        // ones from where the writing stands, or the last ones again
-        // (writing an entry twice changes nothing).
-        const uint32_t from = std::min(
-            written, count >= kStepEntries ? count - kStepEntries : 0);
-#pragma GCC unroll 16
-        for (unsigned i = 0; i < kStepEntries; ++i)
-          put(s, from + i, screen.pixels);
-        written = std::max(written, std::min(count, from + kStepEntries));
         if (++staged == kBatchLines || count > kEntryRoom) {
-          put_all(s, written, count, screen.pixels);
-          count = written = staged = 0;
+          put_all(s, count, screen.pixels);
+          count = staged = 0;
         }
         continue;
       }
@@ -310,7 +294,7 @@ WIDE_TARGET void lc_line::unlccomp_wide(std::span<const uint8_t> data,
                          room >= kFlicWidth + lc_line::kPieceSlack);
     if (!in) break;
   }
-  put_all(s, written, count, screen.pixels);
+  put_all(s, count, screen.pixels);
 }
 
 #else
