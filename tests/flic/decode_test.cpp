@@ -475,8 +475,14 @@ TEST(FlicDecode, PacketDecodersMatchAPlainByteLoop) {
     for (uint32_t pixels : {64000u, 64000u - 320u * 3u - 7u}) {
       Guarded packed(pixels, 200), plain(pixels, 200);
       if (delta) {
+        // The packet-by-packet decoder too, where fii_unlccomp may take
+        // the wide one.
+        Guarded one_by_one(pixels, 200);
+        lc_line::unlccomp_plain(data, one_by_one.screen);
         fii_unlccomp(data, packed.screen);
         Plain::line_delta(data, plain.screen);
+        ASSERT_EQ(one_by_one.pixels(), plain.pixels()) << "raster of " << pixels;
+        ASSERT_TRUE(one_by_one.guards_intact()) << "raster of " << pixels;
       } else {
         fii_unbrun(data, packed.screen);
         Plain::byte_run(data, plain.screen);
