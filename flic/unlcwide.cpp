@@ -12,9 +12,10 @@
 // copies from the window kept aside, in an order of their own: packets
 // never overlap, so the order does not matter.
 //
-// Lines the window does not suit (more than 63 packets, a longer input, a
-// packet of no bytes, packets past the right edge, the end of the data or
-// of the raster near) take the plain decoder, with the same result.
+// Lines it does not suit (fewer than 20 packets or more than 63, a longer
+// input, a packet of no bytes, packets past the right edge, the end of the
+// data or of the raster near) take the packet-by-packet decoder, with the
+// same result.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -51,7 +52,8 @@ constexpr uint32_t kRepeatBytes = 256 * 64;
 
 struct alignas(64) WideScratch {
   uint8_t repeats[kRepeatBytes];
-  // Lanes past a line's packets point up to 255 bytes into its window.
+  // With room past the last window for the reads of the lanes past a
+  // line's packets.
   uint8_t windows[kBatchLines * kWindow + 256];
   // Per entry: where it lands, where its bytes come from, which of its 16
   // bytes it writes.
@@ -62,7 +64,7 @@ struct alignas(64) WideScratch {
 static_assert(offsetof(WideScratch, windows) == kRepeatBytes);
 static_assert(kRepeatBytes + sizeof WideScratch::windows <= 65536);
 
-// Zero at the start of each thread: entries that write nothing.
+// One per thread; its repeated bytes are filled on first use.
 thread_local WideScratch scratch;
 
 WIDE_TARGET void put_all(const WideScratch& s, uint32_t count,
@@ -266,17 +268,16 @@ WIDE_TARGET void lc_line::unlccomp_wide(std::span<const uint8_t> data,
   const uint8_t* const last_whole = last_whole_packet(data);
   uint32_t row = data[0] | data[1] << 8;
   unsigned lines = data[2] | data[3] << 8;
-  // Rows a whole line of which is in the raster and at 16-bit offsets.
+  // Lines whose every pixel is in the raster, at a 16-bit offset.
   const uint32_t raster = std::min<uint32_t>(screen.pixel_bytes, 65536);
-  const uint32_t last_wide_row =
-      raster >= kFlicWidth ? raster - kFlicWidth : 0;
   const bool any_wide_row = raster >= kFlicWidth;
+  const uint32_t last_wide_row_start = any_wide_row ? raster - kFlicWidth : 0;
   uint32_t count = 0;
   unsigned staged = 0;
   for (; lines > 0; --lines, ++row) {
     const uint32_t row_start = row * kFlicWidth;
     if (row_start >= screen.pixel_bytes || in == end) break;
-    if (any_wide_row && row_start <= last_wide_row && end - in >= 130) {
+    if (any_wide_row && row_start <= last_wide_row_start && end - in >= 130) {
       const uint8_t* const next =
           queue_line(lanes, s, in, row_start, staged, count);
       if (next) {
