@@ -113,11 +113,9 @@ void BM_MemoryPassLoaded(benchmark::State& state) {
   OpenAsPlayer(celview::kMemAuto);
   if (celview::CreateVirtualBuffers() != 1) state.SkipWithError("no memory");
   bool failed = false;
-  // One pass first, so that every frame is in memory however it is loaded.
-  celview::page = 0;
-  celview::position = 0;
-  for (int i = 0; i < fliheader.frame_count; ++i)
-    failed |= celview::xfli_read_display_frame(*screen, false) != kFliOk;
+  // Every frame into memory first, as while playback waits.
+  while (celview::LoadAhead()) {
+  }
   for (auto _ : state) {
     celview::page = 0;
     celview::position = 0;

@@ -105,8 +105,8 @@ extern int32_t page;
 extern uint32_t position;
 
 int CreateVirtualBuffers();
-// Reads the header; the frames come into memptr as they are needed (xread)
-// and while playback waits (LoadAhead).
+// Reads the header; the frames come into memptr while playback waits
+// (LoadAhead), and xread takes a page not yet there from the file.
 void LoadFileX();
 // Loads the next page of frame data, if any is left: false when none was.
 bool LoadAhead();

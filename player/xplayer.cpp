@@ -23,29 +23,51 @@ int64_t StoredBytes() {
   return std::max<int64_t>(ffblk.ff_fsize - kFlicHeaderBytes, 0);
 }
 
-// The frames go into memptr straight from the file, a page at a time, as
-// the reader first needs them and while playback waits between frames: the
-// first picture does not wait for the whole flic, and no byte is copied on
-// its way in.
+// The frames go into memptr straight from the file, a page at a time,
+// while playback waits between frames. A page the reader reaches before it
+// is in memory comes straight from the file into the window: the first
+// picture waits for no loading, and playing is never slower than from disk.
 int64_t loaded = 0;       // bytes of frame data in memptr so far
 bool file_ended = false;  // the file held less than it did when measured
+int64_t file_end = 0;     // where it ended, when it did
+int64_t window_end = 0;   // where the frame data in the window ends
 
 // The frame data the reader may take: all of it, unless the file ended
-// early, in which case what came.
-int64_t Deliverable() { return file_ended ? loaded : StoredBytes(); }
+// early, in which case what it held.
+int64_t Deliverable() { return file_ended ? file_end : StoredBytes(); }
+
+void FileEndsAt(int64_t end) {
+  file_end = file_ended ? std::min(file_end, end) : end;
+  file_ended = true;
+}
 
 void LoadPage() {
   const int64_t want = std::min<int64_t>(kPageBytes, StoredBytes() - loaded);
   const int64_t got = GXREADVIRTUAL(outfile, kFlicHeaderBytes + loaded, memptr,
                                     loaded, want);
   if (got > 0) loaded += got;
-  if (got < want) file_ended = true;
+  if (got < want) FileEndsAt(loaded);
 }
 
-// Loads the frame data up to byte `end` (as far as the file goes).
-void LoadThrough(int64_t end) {
-  end = std::min(end, StoredBytes());
-  while (!file_ended && loaded < end) LoadPage();
+// Puts the next page of frame data, from `start`, into the window: from
+// memory when it holds the page, else from the file. False when the data
+// has ended.
+bool FillWindow(int64_t start) {
+  const int64_t end = std::min(start + kPageBytes, Deliverable());
+  if (start >= end) return false;
+  if (loaded >= end) {
+    GXVIRTUALVIRTUAL(memptr, 0, page * kWindowRows, kRowBytes - 1,
+                     page * kWindowRows + kWindowRows - 1, localptr, 0, 0, 0);
+    window_end = end;
+  } else {
+    const int64_t got = GXREADVIRTUAL(outfile, kFlicHeaderBytes + start,
+                                      localptr, 0, end - start);
+    window_end = start + std::max<int64_t>(got, 0);
+    if (window_end < end) FileEndsAt(window_end);
+    if (window_end == start) return false;
+  }
+  ++page;
+  return true;
 }
 
 int RowsFor(int64_t bytes) {
@@ -157,6 +179,8 @@ void LoadFileX() {
   dos_rw(outfile, &fliheader, kFlicHeaderBytes, RwDirection::read);
   loaded = 0;
   file_ended = false;
+  file_end = 0;
+  window_end = 0;
 }
 
 bool LoadAhead() {
@@ -173,20 +197,13 @@ uint32_t xread(uint8_t* destination, uint32_t count) {
     const int64_t taken =
         position == 0 ? int64_t{page} * kPageBytes
                       : int64_t{page - 1} * kPageBytes + position;
-    if (position == 0) LoadThrough(taken + kPageBytes);
     // A file that shrank since it was measured ends the data where it
     // ended; the reader never delivers past it.
-    const int64_t stored = Deliverable();
-    if (taken >= stored) break;  // the frame runs past the stored data
-    if (position == 0) {
-      GXVIRTUALVIRTUAL(memptr, 0, page * kWindowRows, kRowBytes - 1,
-                       page * kWindowRows + kWindowRows - 1, localptr, 0, 0,
-                       0);
-      ++page;
-    }
+    if (position == 0 ? !FillWindow(taken) : taken >= window_end)
+      break;  // the frame runs past the stored data
     const auto n = static_cast<uint32_t>(
         std::min<int64_t>({int64_t{kPageBytes} - position,
-                           int64_t{count} - delivered, stored - taken}));
+                           int64_t{count} - delivered, window_end - taken}));
     std::memcpy(destination + delivered, localptr.vptr + position, n);
     delivered += n;
     position += n;
@@ -202,7 +219,7 @@ namespace {
 std::span<const uint8_t> TakeFromWindow(uint32_t count) {
   if (position == 0 || kPageBytes - position < count) return {};
   const int64_t taken = int64_t{page - 1} * kPageBytes + position;
-  if (Deliverable() - taken < count) return {};
+  if (window_end - taken < count) return {};
   const std::span<const uint8_t> bytes(localptr.vptr + position, count);
   position += count;
   if (position == kPageBytes) position = 0;

@@ -146,9 +146,9 @@ TEST_F(MemoryStore, ReadsFramesOrRefusesThem) {
   }
 }
 
-// The frames come in from the file as playback reaches them: a file cut
-// short after it was measured gives the frames it still holds, then a
-// frame that cannot be read, never bytes that were not in it.
+// Pages not yet in memory come from the file as playback reaches them: a
+// file cut short after it was measured gives the frames it still holds,
+// then a frame that cannot be read, never bytes that were not in it.
 TEST_F(MemoryStore, FileCutShortAfterLoadingEndsWithAShortFrame) {
   std::vector<celtest::Picture> pictures;
   Bytes frames;
@@ -169,6 +169,46 @@ TEST_F(MemoryStore, FileCutShortAfterLoadingEndsWithAShortFrame) {
   }
   EXPECT_EQ(celview::xfli_read_display_frame(*screen, false), kFliShortRead);
   EXPECT_EQ(0, std::memcmp(screen->pixels, pictures[1].pixels.data(), 64000));
+}
+
+// What was loaded while playback waited plays from memory, whatever
+// becomes of the file; what was not comes from the file.
+TEST_F(MemoryStore, LoadedPagesPlayFromMemory) {
+  std::vector<celtest::Picture> pictures;
+  Bytes frames;
+  for (int i = 0; i < 3; ++i) {
+    pictures.push_back(celtest::PatternPicture(i + 1));
+    celtest::Append(frames,
+                    celtest::Frame({celtest::FullColorChunk(pictures[i].palette),
+                                    celtest::CopyChunk(pictures[i].pixels)}));
+  }
+  Load(frames);
+  // Two of the four pages in memory; then the file's frames are wiped.
+  ASSERT_TRUE(celview::LoadAhead());
+  ASSERT_TRUE(celview::LoadAhead());
+  Bytes wiped = celtest::FlicHeaderBytes(1, 5, 0);
+  wiped.resize(wiped.size() + frames.size(), 0);
+  celtest::WriteFile(dir.File("store.fli"), wiped);
+  MemScreenPtr screen = aa_alloc_mem_screen();
+  // Frame 1 lies in the loaded pages; frame 2 runs on into the wiped file.
+  ASSERT_EQ(celview::xfli_read_display_frame(*screen, false), kFliOk);
+  EXPECT_EQ(0, std::memcmp(screen->pixels, pictures[0].pixels.data(), 64000));
+  celview::xfli_read_display_frame(*screen, false);
+  EXPECT_NE(0, std::memcmp(screen->pixels, pictures[1].pixels.data(), 64000));
+  // Once every page is in, the whole flic plays without the file.
+  Load(frames);
+  while (celview::LoadAhead()) {
+  }
+  celtest::WriteFile(dir.File("store.fli"), wiped);
+  for (int pass = 0; pass < 2; ++pass) {
+    celview::page = 0;
+    celview::position = 0;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(celview::xfli_read_display_frame(*screen, false), kFliOk) << i;
+      EXPECT_EQ(0, std::memcmp(screen->pixels, pictures[i].pixels.data(), 64000))
+          << i;
+    }
+  }
 }
 
 }  // namespace
