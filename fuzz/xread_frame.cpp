@@ -1,5 +1,6 @@
 // Arbitrary bytes as a flic held in memory by the player: stored through
-// the virtual buffers and read back frame by frame through the window.
+// the virtual buffers, in part or whole, and read back frame by frame
+// through the window.
 #include <unistd.h>
 
 #include <cstdint>
@@ -28,10 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       celview::outfile = handle;
       if (celview::CreateVirtualBuffers() == 1 &&
           celview::mem_mode != celview::kMemDisk) {
+        // Some pages into memory first, as while playback waits (the last
+        // byte says how many); the rest comes from the file.
+        for (int i = size > 0 ? data[size - 1] % 4 : 0; i > 0; --i)
+          celview::LoadAhead();
         celview::page = 0;
         celview::position = 0;
         for (int i = 0; i < 64; ++i)
           if (celview::xfli_read_display_frame(raster.screen, false) < 0) break;
+        while (celview::LoadAhead()) {
+        }
         celview::page = 0;
         celview::position = 0;
         for (int i = 0; i < 8; ++i)
