@@ -3,6 +3,7 @@
 // line, and of the lines the wide decoder leaves to it.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
