@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/machine.h"
@@ -28,17 +29,16 @@ int64_t StoredBytes() {
 // is in memory comes straight from the file into the window: the first
 // picture waits for no loading, and playing is never slower than from disk.
 int64_t loaded = 0;       // bytes of frame data in memptr so far
-bool file_ended = false;  // the file held less than it did when measured
-int64_t file_end = 0;     // where it ended, when it did
+// Where the file ended, when it held less than it did when measured.
+std::optional<int64_t> file_end;
 int64_t window_end = 0;   // where the frame data in the window ends
 
 // The frame data the reader may take: all of it, unless the file ended
 // early, in which case what it held.
-int64_t Deliverable() { return file_ended ? file_end : StoredBytes(); }
+int64_t Deliverable() { return file_end.value_or(StoredBytes()); }
 
 void FileEndsAt(int64_t end) {
-  file_end = file_ended ? std::min(file_end, end) : end;
-  file_ended = true;
+  file_end = std::min(file_end.value_or(end), end);
 }
 
 void LoadPage() {
@@ -178,13 +178,12 @@ void LoadFileX() {
   dos_seek(outfile, 0, 0);
   dos_rw(outfile, &fliheader, kFlicHeaderBytes, RwDirection::read);
   loaded = 0;
-  file_ended = false;
-  file_end = 0;
+  file_end.reset();
   window_end = 0;
 }
 
 bool LoadAhead() {
-  if (memptr.vtype < 0 || file_ended || loaded >= StoredBytes()) return false;
+  if (memptr.vtype < 0 || file_end || loaded >= StoredBytes()) return false;
   LoadPage();
   return true;
 }

@@ -146,18 +146,27 @@ TEST_F(MemoryStore, ReadsFramesOrRefusesThem) {
   }
 }
 
+// Three whole frames of different pictures, each a little over a page.
+struct ThreeFrames {
+  std::vector<celtest::Picture> pictures;
+  Bytes bytes;
+  ThreeFrames() {
+    for (int i = 0; i < 3; ++i) {
+      pictures.push_back(celtest::PatternPicture(i + 1));
+      celtest::Append(bytes, celtest::Frame(
+                                 {celtest::FullColorChunk(pictures[i].palette),
+                                  celtest::CopyChunk(pictures[i].pixels)}));
+    }
+  }
+};
+
 // Pages not yet in memory come from the file as playback reaches them: a
 // file cut short after it was measured gives the frames it still holds,
 // then a frame that cannot be read, never bytes that were not in it.
 TEST_F(MemoryStore, FileCutShortAfterLoadingEndsWithAShortFrame) {
-  std::vector<celtest::Picture> pictures;
-  Bytes frames;
-  for (int i = 0; i < 3; ++i) {
-    pictures.push_back(celtest::PatternPicture(i + 1));
-    celtest::Append(frames,
-                    celtest::Frame({celtest::FullColorChunk(pictures[i].palette),
-                                    celtest::CopyChunk(pictures[i].pixels)}));
-  }
+  const ThreeFrames three;
+  const auto& pictures = three.pictures;
+  const Bytes& frames = three.bytes;
   Load(frames);
   // The third frame loses its last bytes.
   std::filesystem::resize_file(dir.File("store.fli"),
@@ -174,14 +183,9 @@ TEST_F(MemoryStore, FileCutShortAfterLoadingEndsWithAShortFrame) {
 // What was loaded while playback waited plays from memory, whatever
 // becomes of the file; what was not comes from the file.
 TEST_F(MemoryStore, LoadedPagesPlayFromMemory) {
-  std::vector<celtest::Picture> pictures;
-  Bytes frames;
-  for (int i = 0; i < 3; ++i) {
-    pictures.push_back(celtest::PatternPicture(i + 1));
-    celtest::Append(frames,
-                    celtest::Frame({celtest::FullColorChunk(pictures[i].palette),
-                                    celtest::CopyChunk(pictures[i].pixels)}));
-  }
+  const ThreeFrames three;
+  const auto& pictures = three.pictures;
+  const Bytes& frames = three.bytes;
   Load(frames);
   // Two of the four pages in memory; then the file's frames are wiped.
   ASSERT_TRUE(celview::LoadAhead());
