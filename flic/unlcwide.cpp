@@ -268,16 +268,17 @@ WIDE_TARGET void lc_line::unlccomp_wide(std::span<const uint8_t> data,
   const uint8_t* const last_whole = last_whole_packet(data);
   uint32_t row = data[0] | data[1] << 8;
   unsigned lines = data[2] | data[3] << 8;
-  // Lines whose every pixel is in the raster, at a 16-bit offset.
+  // Lines starting below this have every pixel in the raster, at a 16-bit
+  // offset.
   const uint32_t raster = std::min<uint32_t>(screen.pixel_bytes, 65536);
-  const bool any_wide_row = raster >= kFlicWidth;
-  const uint32_t last_wide_row_start = any_wide_row ? raster - kFlicWidth : 0;
+  const uint32_t wide_rows_end =
+      raster >= kFlicWidth ? raster - kFlicWidth + 1 : 0;
   uint32_t count = 0;
   unsigned staged = 0;
   for (; lines > 0; --lines, ++row) {
     const uint32_t row_start = row * kFlicWidth;
     if (row_start >= screen.pixel_bytes || in == end) break;
-    if (any_wide_row && row_start <= last_wide_row_start && end - in >= 130) {
+    if (row_start < wide_rows_end && end - in >= 130) {
       const uint8_t* const next =
           queue_line(lanes, s, in, row_start, staged, count);
       if (next) {
