@@ -72,7 +72,8 @@ void Close() {
   celview::outfile = 0;
 }
 
-// Start-up to the first picture, or to the end of the pass.
+// Start-up to the first picture, or to the end of the pass (the clean-up
+// after it not timed).
 void Play(benchmark::State& state, bool from_memory, bool whole_pass) {
   Flic();
   MemScreenPtr screen = aa_alloc_mem_screen();
@@ -92,7 +93,10 @@ void Play(benchmark::State& state, bool from_memory, bool whole_pass) {
       if (result != kFliOk) break;
     }
     benchmark::DoNotOptimize(screen->pixels[0]);
+    // Giving the buffers back is not on the way to the picture.
+    state.PauseTiming();
     Close();
+    state.ResumeTiming();
   }
   if (shown != (whole_pass ? fliheader.frame_count : 1))
     state.SkipWithError("a frame could not be read");
